@@ -158,8 +158,9 @@ class AnswerMutationsCliTest : public test::ProxiedAuthorityTest, public ::testi
   // Every value of element `name` in `xml`; none when it has none.
   static std::vector<std::string> AllOf(const std::string& xml, const std::string& name) {
     std::vector<std::string> values;
-    for (std::size_t at = xml.find("<" + name + ">"); at != std::string::npos; at = xml.find("<" + name + ">", at + 1)) {
-      const std::size_t start = at + name.size() + 2;
+    const std::string open = "<" + name + ">";
+    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+      const std::size_t start = at + open.size();
       values.push_back(xml.substr(start, xml.find('<', start) - start));
     }
     return values;

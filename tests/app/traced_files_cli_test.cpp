@@ -255,7 +255,9 @@ constexpr std::time_t kFixedClock = 1773147600;  // 2026-03-10T10:00:00-03:00, t
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string Velnor(const Places& s, const std::string& arguments) { return Quoted(s.program / "velnor") + " " + arguments; }
+std::string Velnor(const Places& s, const std::string& arguments) {
+  return Quoted(s.program / "velnor") + " " + arguments;
+}
 
 // The key whose shared folder holds `below` (relative to the shared folders'
 // parent), for the report: "[Section] Key", or the folder no key names.
@@ -614,7 +616,8 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
   }
 
   std::string CommandOf(const TracedCase& c) const {
-    std::string command = c.command ? c.command(s_) : Velnor(s_, std::string(c.arguments) + " " + std::to_string(c.code));
+    std::string command =
+        c.command ? c.command(s_) : Velnor(s_, std::string(c.arguments) + " " + std::to_string(c.code));
     for (std::size_t at; (at = command.find("{S}")) != std::string::npos;) command.replace(at, 3, s_.S().string());
     return command;
   }
@@ -1262,7 +1265,8 @@ std::vector<TracedCase> BranchCases() {
     for (const BranchRun& r : kBranchRuns)
       if (r.key == key.key) run = &r;
     const TracedCase* base = nullptr;
-    for (const std::span<const TracedCase> list : {std::span<const TracedCase>(kCases), std::span<const TracedCase>(kBranchOnlyCases)})
+    for (const std::span<const TracedCase> list :
+         {std::span<const TracedCase>(kCases), std::span<const TracedCase>(kBranchOnlyCases)})
       for (const TracedCase& c : list)
         if (run && c.name == run->caseName) base = &c;
     if (!base) {
