@@ -4,15 +4,14 @@
 // warning, filed once); an offline NFC-e keeps the copy signed first; an input
 // that changes the note is warned.
 
-#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "shell/txt/input_records.h"
 #include "tests/app/proxied_authority_fixture.h"
+#include "tests/support/send_line_records.h"
 
 namespace velnor {
 namespace {
@@ -31,21 +30,15 @@ constexpr int kTimeOut = 2000;
 std::string IsoDate(const std::string& day) { return day.substr(6, 4) + "-" + day.substr(3, 2) + "-" + day.substr(0, 2); }
 
 // Blanks every field of the line that its layout row says becomes the run's
-// moment when blank (FieldLayout::whenBlank), by the send input's records of
-// the longest type the line starts with; the count blanked.
+// moment when blank (FieldLayout::whenBlank); the count blanked.
 int BlankMoments(std::string& line) {
-  std::size_t longest = 0;
-  for (const InputRecord& record : SendInputRecords())
-    if (line.starts_with(record.type)) longest = std::max(longest, record.type.size());
   int blanked = 0;
-  for (const InputRecord& record : SendInputRecords()) {
-    if (longest == 0 || record.type.size() != longest || !line.starts_with(record.type)) continue;
+  for (const InputRecord& record : test::SendRecordsOf(line))
     for (const FieldLayout& field : record.fields)
       if (field.whenBlank == WhenBlank::Moment) {
         PutField(line, field.position, std::string(field.length, ' '));
         ++blanked;
       }
-  }
   return blanked;
 }
 

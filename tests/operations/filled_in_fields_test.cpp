@@ -24,6 +24,7 @@
 #include "tests/operations/assembly_fixture.h"
 #include "tests/operations/note_parts_changed.h"
 #include "tests/support/example_send_input.h"
+#include "tests/support/send_line_records.h"
 
 namespace velnor {
 namespace {
@@ -79,24 +80,13 @@ std::vector<std::string> InContingency(std::vector<std::string> lines) {
   return lines;
 }
 
-// The send input's records a line holds: those of the longest type it starts with.
-std::vector<InputRecord> RecordsOf(std::string_view line) {
-  std::size_t longest = 0;
-  for (const InputRecord& record : SendInputRecords())
-    if (line.starts_with(record.type)) longest = std::max(longest, record.type.size());
-  std::vector<InputRecord> records;
-  for (const InputRecord& record : SendInputRecords())
-    if (longest > 0 && record.type.size() == longest && line.starts_with(record.type)) records.push_back(record);
-  return records;
-}
-
 // The input with every field its layout row says becomes the run's moment,
 // and that the input leaves blank, given a fixed date or time of day: the run's
 // clock then enters the note only through what the run fills in itself and the
 // field the walk blanks.
 std::vector<std::string> WithMomentsGiven(std::vector<std::string> lines) {
   for (std::string& line : lines)
-    for (const InputRecord& record : RecordsOf(line))
+    for (const InputRecord& record : test::SendRecordsOf(line))
       for (const FieldLayout& f : record.fields) {
         if (f.whenBlank != WhenBlank::Moment || line.size() < static_cast<std::size_t>(f.position)) continue;
         if (line.find_first_not_of(' ', f.position - 1) < static_cast<std::size_t>(f.position - 1 + f.length))
@@ -165,7 +155,7 @@ class FilledInFieldsWalk : public test::AssemblyTest, public testing::WithParamI
     ObserveFieldReadings({});
     std::vector<InputField> fields;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-      for (const InputRecord& record : RecordsOf(lines[n])) {
+      for (const InputRecord& record : test::SendRecordsOf(lines[n])) {
         for (const FieldLayout& f : record.fields) {
           const bool seen = std::any_of(fields.begin(), fields.end(), [&](const InputField& other) {
             return other.line == n && other.position == f.position && other.length == f.length;
