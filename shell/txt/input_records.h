@@ -2,9 +2,10 @@
 
 // The records the operations read from their input files, one field table
 // each: a field's name, where it stands, how it is read, what it becomes when
-// blank and whether it is secret. The operations read their fields through these tables (ReadField),
-// the log masks the secret ones of its operation's records, and velnor-txtdump
-// shows them all; no other code says where a field stands.
+// blank and whether it is secret. The operations read their fields through
+// these tables (ReadField), the log masks the secret ones of its operation's
+// records, and velnor-txtdump shows them all; no other code says where a field
+// stands.
 //
 // The tables are constexpr arrays, not a list of macros included several
 // times: an operation names its field with a constant expression
@@ -71,11 +72,12 @@ inline constexpr FieldLayout kQuery[] = {
     {"AccessKey", 3, 44, AsIs()},
     {"Uf", 47, 2, AsIs()},
     {"IssuerCnpj", 49, 14, AsIs()},
-    {"EmissionType", 63, 1, AsIs()},             // "6", "7", "9" or normal
-    {"PrintFlag", 64, 1, AsIs()},                // "S" prints an authorised note
-    {"PrintMode", 65, 1, CodeIn(1, 4, "1"), WhenBlank::Default},     // 1 preview, 2 dialog, 3 printer, 4 PDF
+    {"EmissionType", 63, 1, AsIs()},  // "6", "7", "9" or normal
+    {"PrintFlag", 64, 1, AsIs()},     // "S" prints an authorised note
+    // 1 preview, 2 dialog, 3 printer, 4 PDF
+    {"PrintMode", 65, 1, CodeIn(1, 4, "1"), WhenBlank::Default},
     {"DanfceModel", 66, 1, AsIs()},
-    {"EmailFlag", 67, 1, AsIs()},                // "S" mails the note
+    {"EmailFlag", 67, 1, AsIs()},  // "S" mails the note
     {"CscId", 68, 6, Trimmed()},
     {"Csc", 74, 36, Trimmed(), WhenBlank::Empty, kSecret},
     {"AskEmailFlag", 238, 1, RightTrimmed()},

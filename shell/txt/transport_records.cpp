@@ -28,9 +28,13 @@ constexpr FieldLayout kCarrier[] = {
     {"TranspMunicipio", 152, 60, Cleaned()},
     {"TranspUF", 212, 2, RightTrimmed()},
 };
-constexpr FieldLayout kCarrierRegistration[] = {{"TranspIE", 78, 14, RightTrimmed("ISENTO"), WhenBlank::Default}};
+constexpr FieldLayout kCarrierRegistration[] = {
+    {"TranspIE", 78, 14, RightTrimmed("ISENTO"), WhenBlank::Default}};
 // Its CNPJ and CPF.
-constexpr FieldLayout kCarrierNumbers[] = {{"TranspCNPJ", 4, 14, AsIs(), WhenBlank::Computed}, {"TranspCPF", 214, 11, AsIs()}};
+constexpr FieldLayout kCarrierNumbers[] = {
+    {"TranspCNPJ", 4, 14, AsIs(), WhenBlank::Computed},  // the CPF when blank
+    {"TranspCPF", 214, 11, AsIs()},
+};
 
 // Record "18".
 constexpr FieldLayout kFreightRetention[] = {
