@@ -3,8 +3,8 @@
 // the project ships give that element, both ways: every value listed there has
 // a row, every row's written code is listed there (the empty code stands for
 // an absent element). And in every table no code is held by two rows unless
-// the second is declared an alias (CODE_ALIAS, CODE_ABSENT) or reads back from
-// a code of its own. The rows are read from the .def files through their own
+// the second is declared an alias (CODE_ALIAS, CODE_ABSENT), reads back from a
+// code of its own, or shares it with another value as kSharedCodes says. The rows are read from the .def files through their own
 // macros; the tables the schemas do not constrain are listed with why.
 
 #include <gtest/gtest.h>
@@ -347,6 +347,10 @@ TEST(CodeTablesAgainstSchemas, NoCodeIsHeldByTwoRowsUnlessDeclared) {
   for (const SharedCode& shared : kSharedCodes)
     EXPECT_TRUE(sharedFound.count({shared.table, shared.code}))
         << shared.table << ": o código \"" << shared.code << "\" está declarado partilhado, mas uma linha só o tem";
+  int rowsRead = 0;
+  for (const auto& [table, rows] : found.Tables()) rowsRead += static_cast<int>(rows.size());
+  RecordProperty("tabelas", static_cast<int>(found.Tables().size()));
+  RecordProperty("linhas", rowsRead);
 }
 
 // Each constrained table against its schemas, both ways; every table is
