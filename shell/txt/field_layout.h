@@ -2,8 +2,9 @@
 
 // Record layouts as data: each row names a field (of a staging table, for the
 // send's records), where its characters stand in the line, how they are read
-// (field_rules.h) and whether it is secret. One routine writes a whole layout
-// into a table's current row; another reads one field as text.
+// (field_rules.h), what it becomes when the line leaves it blank and whether it
+// is secret. One routine writes a whole layout into a table's current row;
+// another reads one field as text.
 
 #include <functional>
 #include <span>
@@ -86,6 +87,14 @@ constexpr FieldReading MoneyValue() { return {FieldReading::Kind::MoneyValue, {}
 constexpr FieldReading DateText() { return {FieldReading::Kind::DateText, {}}; }
 constexpr FieldReading WithoutAccents() { return {FieldReading::Kind::WithoutAccents, {}}; }
 
+// What a field the line leaves blank becomes, as its record's layout says.
+enum class WhenBlank {
+  Empty,     // nothing: the field stays empty, or is its reading's zero
+  Default,   // a value the layout gives ("SN", "1", "9999999" ...)
+  Moment,    // the run's date or time of day
+  Computed,  // a value taken from other fields of the input
+};
+
 // A field the log copies only as asterisks (the NFC-e security code).
 inline constexpr bool kSecret = true;
 
@@ -95,6 +104,7 @@ struct FieldLayout {
   int position = 0;
   int length = 0;
   FieldReading reading;
+  WhenBlank whenBlank = WhenBlank::Empty;
   bool secret = false;
 };
 

@@ -24,7 +24,7 @@ constexpr FieldReading kModBC = CodeIn(0, 3, "0");
 constexpr FieldReading kModBCST = CodeIn(0, 5, "0");
 
 constexpr FieldLayout kCst00[] = {
-    {"ModBC", 6, 1, kModBC},
+    {"ModBC", 6, 1, kModBC, WhenBlank::Default},
     {"BaseICMS", 7, 15, Money(kAmount)},
     {"AliqICMS", 22, 5, Decimal(kRate)},
     {"ValorICMS", 27, 15, Money(kAmount)},
@@ -32,11 +32,11 @@ constexpr FieldLayout kCst00[] = {
 };
 
 constexpr FieldLayout kCst10[] = {
-    {"ModBC", 6, 1, kModBC},
+    {"ModBC", 6, 1, kModBC, WhenBlank::Default},
     {"BaseICMS", 7, 15, Money(kAmount)},
     {"AliqICMS", 22, 5, Decimal(kRate)},
     {"ValorICMS", 27, 15, Money(kAmount)},
-    {"ModBCST", 42, 1, kModBCST},
+    {"ModBCST", 42, 1, kModBCST, WhenBlank::Default},
     {"MVA", 43, 6, Decimal(kRate)},
     {"PercRedBCST", 49, 6, Decimal(kRate)},
     {"BaseST", 55, 15, Money(kAmount)},
@@ -52,7 +52,7 @@ constexpr FieldLayout kCst10[] = {
 };
 
 constexpr FieldLayout kCst20[] = {
-    {"ModBC", 6, 1, kModBC},
+    {"ModBC", 6, 1, kModBC, WhenBlank::Default},
     {"BaseICMS", 7, 15, Money(kAmount)},
     {"AliqICMS", 22, 5, Money(kRate)},
     {"ValorICMS", 27, 15, Money(kAmount)},
@@ -61,7 +61,7 @@ constexpr FieldLayout kCst20[] = {
 };
 
 constexpr FieldLayout kCst30[] = {
-    {"ModBCST", 6, 1, kModBCST},
+    {"ModBCST", 6, 1, kModBCST, WhenBlank::Default},
     {"MVA", 7, 6, Decimal(kRate)},
     {"PercRedBCST", 13, 6, DecimalWhenNotZero(kRate)},
     {"BaseST", 19, 15, Money(kAmount)},
@@ -79,7 +79,7 @@ constexpr FieldLayout kCstOriginOnly[] = {
 };
 
 constexpr FieldLayout kCst51[] = {
-    {"ModBC", 6, 1, kModBC},
+    {"ModBC", 6, 1, kModBC, WhenBlank::Default},
     {"BaseICMS", 7, 15, Money(kAmount)},
     {"AliqICMS", 22, 5, Decimal(kRate)},
     {"ValorICMS", 27, 15, Money(kAmount)},
@@ -124,11 +124,11 @@ constexpr FieldLayout kCst61[] = {
 // 070, six in 090); 090 reads its rates as money and leaves zero reductions unwritten.
 // Position 95 of a 070 line is not read.
 constexpr FieldLayout kCst70[] = {
-    {"ModBC", 6, 1, kModBC},
+    {"ModBC", 6, 1, kModBC, WhenBlank::Default},
     {"BaseICMS", 7, 15, Money(kAmount)},
     {"AliqICMS", 22, 5, Decimal(kRate)},
     {"ValorICMS", 27, 15, Money(kAmount)},
-    {"ModBCST", 42, 1, kModBCST},
+    {"ModBCST", 42, 1, kModBCST, WhenBlank::Default},
     {"MVA", 43, 6, Decimal(kWideRate)},
     {"PercRedBCST", 49, 6, DecimalWhenNotZero(kWideRate)},
     {"BaseST", 55, 15, Money(kAmount)},
@@ -138,11 +138,11 @@ constexpr FieldLayout kCst70[] = {
 };
 
 constexpr FieldLayout kCst90[] = {
-    {"ModBC", 6, 1, kModBC},
+    {"ModBC", 6, 1, kModBC, WhenBlank::Default},
     {"BaseICMS", 7, 15, Money(kAmount)},
     {"AliqICMS", 22, 5, Money(kRate)},
     {"ValorICMS", 27, 15, Money(kAmount)},
-    {"ModBCST", 42, 1, kModBCST},
+    {"ModBCST", 42, 1, kModBCST, WhenBlank::Default},
     {"MVA", 43, 6, Money(kWideRate)},
     {"PercRedBCST", 49, 6, MoneyWhenNotZero(kWideRate)},
     {"BaseST", 55, 15, Money(kAmount)},

@@ -15,7 +15,7 @@ constexpr std::string_view kWideRate = kIcmsWideRateMask;
 // character leaves it empty).
 constexpr FieldLayout kCsosnHead[] = {
     {"CST", 8, 3, RightTrimmed()},
-    {"Origem", 11, 1, BlankAs("0")},
+    {"Origem", 11, 1, BlankAs("0"), WhenBlank::Default},
 };
 
 constexpr FieldLayout kCsosn101[] = {

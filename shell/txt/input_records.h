@@ -1,10 +1,11 @@
 #pragma once
 
 // The records the operations read from their input files, one field table
-// each: a field's name, where it stands, how it is read and whether it is
-// secret. The operations read their fields through these tables (ReadField),
-// the log masks the secret ones of its operation's records, and velnor-txtdump
-// shows them all; no other code says where a field stands.
+// each: a field's name, where it stands, how it is read, what it becomes when
+// blank and whether it is secret. The operations read their fields through
+// these tables (ReadField), the log masks the secret ones of its operation's
+// records, and velnor-txtdump shows them all; no other code says where a field
+// stands.
 //
 // The tables are constexpr arrays, not a list of macros included several
 // times: an operation names its field with a constant expression
@@ -46,12 +47,12 @@ namespace input_fields {
 inline constexpr FieldLayout kIssuer[] = {
     {"EmitCNPJ", 3, 14, AsIs()},
     {"EmitUF", 17, 2, RightTrimmed()},
-    {"EmitCodMunicipio", 19, 7, Digits("9999999")},
+    {"EmitCodMunicipio", 19, 7, Digits("9999999"), WhenBlank::Default},
     {"EmitRazaoSocial", 26, 60, RightTrimmed()},
     {"EmitFantasia", 86, 60, RightTrimmed()},
     {"EmitLogradouro", 146, 60, Cleaned()},
-    {"EmitNumero", 206, 10, Digits("SN")},
-    {"EmitBairro", 216, 60, Cleaned("SEM BAIRRO")},
+    {"EmitNumero", 206, 10, Digits("SN"), WhenBlank::Default},
+    {"EmitBairro", 216, 60, Cleaned("SEM BAIRRO"), WhenBlank::Default},
     {"EmitNmMunicipio", 276, 60, Cleaned()},
     {"EmitIE", 336, 14, Digits()},
     {"EmitCEP", 350, 8, Digits()},
@@ -62,7 +63,7 @@ inline constexpr FieldLayout kIssuer[] = {
     {"EmitCodRegTrib", 424, 1, Digits()},
     {"EmitFone", 425, 14, Trimmed()},
     {"IdCSC", 439, 6, Trimmed()},
-    {"CSC", 445, 36, Trimmed(), kSecret},
+    {"CSC", 445, 36, Trimmed(), WhenBlank::Empty, kSecret},
     {"EmitComplemento", 481, 60, AsIs()},
 };
 
@@ -71,13 +72,14 @@ inline constexpr FieldLayout kQuery[] = {
     {"AccessKey", 3, 44, AsIs()},
     {"Uf", 47, 2, AsIs()},
     {"IssuerCnpj", 49, 14, AsIs()},
-    {"EmissionType", 63, 1, AsIs()},             // "6", "7", "9" or normal
-    {"PrintFlag", 64, 1, AsIs()},                // "S" prints an authorised note
-    {"PrintMode", 65, 1, CodeIn(1, 4, "1")},     // 1 preview, 2 dialog, 3 printer, 4 PDF
+    {"EmissionType", 63, 1, AsIs()},  // "6", "7", "9" or normal
+    {"PrintFlag", 64, 1, AsIs()},     // "S" prints an authorised note
+    // 1 preview, 2 dialog, 3 printer, 4 PDF
+    {"PrintMode", 65, 1, CodeIn(1, 4, "1"), WhenBlank::Default},
     {"DanfceModel", 66, 1, AsIs()},
-    {"EmailFlag", 67, 1, AsIs()},                // "S" mails the note
+    {"EmailFlag", 67, 1, AsIs()},  // "S" mails the note
     {"CscId", 68, 6, Trimmed()},
-    {"Csc", 74, 36, Trimmed(), kSecret},
+    {"Csc", 74, 36, Trimmed(), WhenBlank::Empty, kSecret},
     {"AskEmailFlag", 238, 1, RightTrimmed()},
 };
 
@@ -85,12 +87,12 @@ inline constexpr FieldLayout kQuery[] = {
 // question, the DANFCe model and the CSC are the first line's, for the run.
 inline constexpr FieldLayout kPrint[] = {
     {"AccessKey", 3, 44, AsIs()},
-    {"PrintMode", 47, 1, CodeIn(1, 4, "1")},
+    {"PrintMode", 47, 1, CodeIn(1, 4, "1"), WhenBlank::Default},
     {"EmailFlag", 48, 1, RightTrimmed()},
     {"AskEmailFlag", 49, 1, AsIs()},
     {"DanfceModel", 50, 1, AsIs()},
     {"CscId", 51, 6, Trimmed()},
-    {"Csc", 57, 36, Trimmed(), kSecret},
+    {"Csc", 57, 36, Trimmed(), WhenBlank::Empty, kSecret},
 };
 
 // "15": the note to cancel (operation 5).
@@ -122,7 +124,7 @@ inline constexpr FieldLayout kCorrection[] = {
     {"Sequence", 49, 2, RightTrimmed()},
     {"Date", 51, 10, RightTrimmed()},  // the time of sending is added
     {"IssuerCnpj", 189, 14, RightTrimmed()},
-    {"PrintMode", 203, 1, RightTrimmed("1")},
+    {"PrintMode", 203, 1, RightTrimmed("1"), WhenBlank::Default},
 };
 
 // The line after "40": the correction as one field, so that a blank where the
@@ -137,7 +139,7 @@ inline constexpr FieldLayout kLetterReprint[] = {
     {"AccessKey", 3, 44, AsIs()},
     {"Sequence", 47, 2, Trimmed()},
     {"EmailFlag", 49, 1, AsIs()},
-    {"PrintMode", 50, 1, RightTrimmed("1")},
+    {"PrintMode", 50, 1, RightTrimmed("1"), WhenBlank::Default},
 };
 
 // "42": one recipient manifestation (operation 31), taken as it stands.

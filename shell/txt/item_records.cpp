@@ -40,7 +40,7 @@ constexpr std::array<FieldLayout, 20> kProduct{{
     {"ValorFrete", 287, 15, Money(kAmountMask)},
     {"ValorSeguro", 302, 15, Money(kAmountMask)},
     {"ValorOutDesp", 317, 15, Money(kAmountMask)},
-    {"UnidadeTrib", 333, 6, Cleaned()},
+    {"UnidadeTrib", 333, 6, Cleaned(), WhenBlank::Computed},
     {"NFCI", 372, 36, RightTrimmed()},
     {"NPedCompra", 408, 15, AsIs()},
     {"ItPedCompra", 423, 6, AsIs()},
@@ -51,14 +51,14 @@ constexpr std::array<FieldLayout, 20> kProduct{{
 
 constexpr std::array<FieldLayout, 11> kImportDeclaration{{
     {"NumDocImp", 3, 12, RightTrimmed()},
-    {"DataRegDI", 15, 10, Date()},
+    {"DataRegDI", 15, 10, Date(), WhenBlank::Moment},
     {"LocDesemb", 25, 60, RightTrimmed()},
     {"UFDesemb", 85, 2, RightTrimmed()},
-    {"DataDesemb", 87, 10, Date()},
+    {"DataDesemb", 87, 10, Date(), WhenBlank::Moment},
     {"CodExportador", 97, 60, RightTrimmed()},
-    {"tpViaTransp", 157, 2, RightTrimmed("1")},
+    {"tpViaTransp", 157, 2, RightTrimmed("1"), WhenBlank::Default},
     {"vAFRMM", 159, 15, MoneyValue()},
-    {"tpIntermedio", 174, 1, RightTrimmed("1")},
+    {"tpIntermedio", 174, 1, RightTrimmed("1"), WhenBlank::Default},
     {"CNPJ", 175, 14, RightTrimmed()},
     {"UFTerceiro", 189, 2, RightTrimmed()},
 }};
@@ -114,8 +114,8 @@ constexpr std::array<FieldLayout, 10> kFuel{{
 constexpr std::array<FieldLayout, 6> kMedicine{{
     {"NLOTE", 3, 20, RightTrimmed()},
     {"QLote", 23, 11, Decimal("######0.000")},
-    {"DFabMed", 34, 10, Date()},
-    {"DValMed", 44, 10, Date()},
+    {"DFabMed", 34, 10, Date(), WhenBlank::Moment},
+    {"DValMed", 44, 10, Date(), WhenBlank::Moment},
     {"VPMC", 54, 15, Money(kAmountMask)},
     {"cProdANVISA", 69, 13, RightTrimmed()},
 }};
@@ -131,10 +131,10 @@ constexpr std::array<FieldLayout, 5> kBatch{{
 
 // Record "04": the fields its reader turns itself.
 constexpr FieldLayout kProductDescription{"Descricao", 77, kDescriptionSize, AsIs()};
-constexpr FieldLayout kProductCountsInTotal{"IndTot", 332, 1, AsIs()};
+constexpr FieldLayout kProductCountsInTotal{"IndTot", 332, 1, AsIs(), WhenBlank::Default};
 constexpr FieldLayout kProductTaxable[] = {
-    {"QuantidadeTrib", 339, 12, AsIs()},
-    {"ValorUnitTrib", 351, 21, AsIs()},
+    {"QuantidadeTrib", 339, 12, AsIs(), WhenBlank::Computed},
+    {"ValorUnitTrib", 351, 21, AsIs(), WhenBlank::Computed},
 };
 constexpr FieldLayout kProductOwnFields[] = {kProductDescription, kProductCountsInTotal, kProductTaxable[0],
                                              kProductTaxable[1]};

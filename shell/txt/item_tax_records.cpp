@@ -25,12 +25,12 @@ constexpr FieldLayout kIssqn[] = {
     {"ValorISS", 28, 15, Money(kTwoDecimals)},
     {"CodMunFG", 43, 7, Trimmed()},
     {"CodListServ", 50, 5, Trimmed()},
-    {"CSTISS", 55, 1, RightTrimmed("I")},
+    {"CSTISS", 55, 1, RightTrimmed("I"), WhenBlank::Default},
 };
 
 constexpr FieldLayout kIpi[] = {
-    {"cEnqIPI", 6, 3, Trimmed("999")},
-    {"CstIPI", 9, 2, Trimmed("50")},
+    {"cEnqIPI", 6, 3, Trimmed("999"), WhenBlank::Default},
+    {"CstIPI", 9, 2, Trimmed("50"), WhenBlank::Default},
     {"VlBaseIPI", 11, 15, Money(kTwoDecimals)},
     {"AliqIPI", 26, 7, Money("###0.00")},
     {"ValorIPI", 33, 15, Money(kTwoDecimals)},
@@ -38,8 +38,8 @@ constexpr FieldLayout kIpi[] = {
 
 // The base, rate and value stay as they are.
 constexpr FieldLayout kIpiNotTaxed[] = {
-    {"cEnqIPI", 8, 3, Trimmed("999")},
-    {"CstIPI", 11, 2, Trimmed("53")},
+    {"cEnqIPI", 8, 3, Trimmed("999"), WhenBlank::Default},
+    {"CstIPI", 11, 2, Trimmed("53"), WhenBlank::Default},
 };
 
 constexpr FieldLayout kImportTax[] = {

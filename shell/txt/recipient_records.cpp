@@ -19,10 +19,10 @@ namespace {
 // Record "03": the recipient's numbers, type and phones, read apart from the rest.
 constexpr FieldLayout kRecipientParty[] = {
     {"DestCNPJ", 3, 14, AsIs()},
-    {"DestTipo", 298, 1, AsIs()},  // "F" takes the CPF; any other is a company with a CNPJ
+    {"DestTipo", 298, 1, AsIs(), WhenBlank::Default},  // "F" takes the CPF; any other is a company with a CNPJ
     {"DestCPF", 299, 11, AsIs()},
     {"DestFone10", 310, 10, AsIs()},  // the phone when the one of 14 digits is blank
-    {"DestFone", 444, 14, AsIs()},
+    {"DestFone", 444, 14, AsIs(), WhenBlank::Computed},
 };
 
 // Record "03" but for the recipient's type, number and phone.
@@ -31,8 +31,8 @@ constexpr FieldLayout kRecipient[] = {
     {"DestCodMunicipio", 19, 7, Digits()},
     {"DestNome", 26, 60, WithoutAccents()},
     {"DestLogradouro", 86, 60, Cleaned()},
-    {"DestNumero", 146, 10, Digits("SN")},
-    {"DestBairro", 156, 60, Cleaned("SEM BAIRRO")},
+    {"DestNumero", 146, 10, Digits("SN"), WhenBlank::Default},
+    {"DestBairro", 156, 60, Cleaned("SEM BAIRRO"), WhenBlank::Default},
     {"DestNmMunicipio", 216, 60, Cleaned()},
     {"DestIE", 276, 14, RightTrimmed()},
     {"DestCEP", 290, 8, Digits()},

@@ -87,8 +87,10 @@ constexpr FieldLayout kServiceTotals[] = {
 constexpr FieldLayout kInvoiceAndOtherTotals[] = {
     {"vFCPUFDest", 408, 15, NumberText()},   {"vICMSUFDest", 423, 15, NumberText()},
     {"vICMSUFRemet", 438, 15, NumberText()}, {"vTroco", 453, 15, NumberText()},
-    {"nFat_fat", 468, 60, RightTrimmed()},   {"vOrig_fat", 528, 15, NumberText()},
-    {"vDesc_fat", 543, 15, NumberText()},    {"vLiq_fat", 558, 15, NumberText()},
+    {"nFat_fat", 468, 60, RightTrimmed(), WhenBlank::Computed},
+    {"vOrig_fat", 528, 15, NumberText(), WhenBlank::Computed},
+    {"vDesc_fat", 543, 15, NumberText()},
+    {"vLiq_fat", 558, 15, NumberText(), WhenBlank::Computed},
     {"vFCP", 573, 15, NumberText()},         {"vFCPST", 588, 15, NumberText()},
     {"vFCPSTRet", 603, 15, NumberText()},    {"vIPIDevol", 618, 15, NumberText()},
     {"qBCMonoRet", 633, 15, NumberText()},   {"vICMSMonoRet", 648, 15, NumberText()},
@@ -99,7 +101,7 @@ constexpr std::string_view kInvoiceAmounts[] = {"vOrig_fat", "vLiq_fat"};
 constexpr int kMaxInstallments = 20;
 // Record "17": the n-th line's fields, named "Parc<n>Numero" ... in the table.
 constexpr FieldLayout kInstallment[] = {
-    {"ParcNumero", 3, 60, Trimmed("1")},
+    {"ParcNumero", 3, 60, Trimmed("1"), WhenBlank::Default},
     {"ParcData", 63, 10, AsIs()},
     {"ParcValor", 73, 15, Money(kAmount)},
 };

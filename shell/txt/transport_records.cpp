@@ -28,9 +28,13 @@ constexpr FieldLayout kCarrier[] = {
     {"TranspMunicipio", 152, 60, Cleaned()},
     {"TranspUF", 212, 2, RightTrimmed()},
 };
-constexpr FieldLayout kCarrierRegistration[] = {{"TranspIE", 78, 14, RightTrimmed("ISENTO")}};
+constexpr FieldLayout kCarrierRegistration[] = {
+    {"TranspIE", 78, 14, RightTrimmed("ISENTO"), WhenBlank::Default}};
 // Its CNPJ and CPF.
-constexpr FieldLayout kCarrierNumbers[] = {{"TranspCNPJ", 4, 14, AsIs()}, {"TranspCPF", 214, 11, AsIs()}};
+constexpr FieldLayout kCarrierNumbers[] = {
+    {"TranspCNPJ", 4, 14, AsIs(), WhenBlank::Computed},  // the CPF when blank
+    {"TranspCPF", 214, 11, AsIs()},
+};
 
 // Record "18".
 constexpr FieldLayout kFreightRetention[] = {
@@ -38,7 +42,7 @@ constexpr FieldLayout kFreightRetention[] = {
     {"FreteVlBaseRet", 18, 15, Money(kAmount)},
     {"FreteAliqICMS", 33, 5, Money(kRate)},
     {"FreteVlICMS", 38, 15, Money(kAmount)},
-    {"FreteCodMunicipio", 53, 7, Digits("9999999")},
+    {"FreteCodMunicipio", 53, 7, Digits("9999999"), WhenBlank::Default},
     {"FreteCFOP", 60, 4, RightTrimmed()},
 };
 

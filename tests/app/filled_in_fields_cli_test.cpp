@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/proxied_authority_fixture.h"
+#include "tests/support/send_line_records.h"
 
 namespace velnor {
 namespace {
@@ -27,6 +28,19 @@ constexpr int kTimeOut = 2000;
 
 // "yyyy-mm-dd" of "dd/mm/yyyy".
 std::string IsoDate(const std::string& day) { return day.substr(6, 4) + "-" + day.substr(3, 2) + "-" + day.substr(0, 2); }
+
+// Blanks every field of the line that its layout row says becomes the run's
+// moment when blank (FieldLayout::whenBlank); the count blanked.
+int BlankMoments(std::string& line) {
+  int blanked = 0;
+  for (const InputRecord& record : test::SendRecordsOf(line))
+    for (const FieldLayout& field : record.fields)
+      if (field.whenBlank == WhenBlank::Moment) {
+        PutField(line, field.position, std::string(field.length, ' '));
+        ++blanked;
+      }
+  return blanked;
+}
 
 // The note issued, and departing, yesterday: a run of yesterday's evening or
 // of the night after is no later than the authority's clock.
@@ -94,16 +108,15 @@ TEST_F(FilledInFieldsCliTest, TheSameInputSentAgainInOtherCircumstancesIsTheNote
   const std::vector<Case> cases{
       // The input gives the departure; only the zone's offset is the run's.
       {"outro fuso horário, com hora de saída", 951, "", "TZ=America/Manaus", [](SendLines&) {}, "10:30:00-03:00</dhSaiEnt>"},
-      // A blank contingency time means the run's moment.
+      // Blank contingency and departure times and date mean the run's moment.
       {"contingência sem hora", 952, "VELNOR_TEST_NOW='" + yesterday + " 08:00:00'",
        "VELNOR_TEST_NOW='" + yesterday + " 17:45:30'",
        [](SendLines& note) {
          IssuedYesterday(note);
          for (std::string& line : note)
            if (line.starts_with("02")) {
-             PutField(line, 257, BrasiliaDay(-1));
-             PutField(line, 267, "        ");
              PutField(line, 275, "Falha de comunicacao com a SEFAZ");
+             EXPECT_EQ(BlankMoments(line), 3);
            }
        },
        "T08:00:"},
@@ -114,7 +127,7 @@ TEST_F(FilledInFieldsCliTest, TheSameInputSentAgainInOtherCircumstancesIsTheNote
          IssuedYesterday(note);
          for (auto line = note.begin(); line != note.end(); ++line)
            if (line->starts_with("04")) {
-             // Its dates (columns 15 and 87) left blank.
+             // Its dates left blank.
              std::string declaration = "27DI123456";
              PutField(declaration, 25, "Porto de Santos");
              PutField(declaration, 85, "SP");
@@ -122,6 +135,7 @@ TEST_F(FilledInFieldsCliTest, TheSameInputSentAgainInOtherCircumstancesIsTheNote
              PutField(declaration, 157, "1");
              PutField(declaration, 159, "          10.00");
              PutField(declaration, 174, "1");
+             EXPECT_EQ(BlankMoments(declaration), 2);
              line = note.insert(line + 1, declaration);
              note.insert(line + 1, "281  1  FAB01");
              break;

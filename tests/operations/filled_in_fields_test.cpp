@@ -1,8 +1,11 @@
 // Every field a send input may leave blank, walked: the same input made again
 // under another clock, time zone and program version is the same note but for
-// what the run filled in; a field the input gives differently is named. The
-// fields are the send input's layout's (SendInputRecords), each line's by its
-// record; a field of the layout that the readers never read fails.
+// what the run filled in; a field the input gives differently is named. Each
+// blanked field is judged by what its layout row says it becomes
+// (FieldLayout::whenBlank): only a field that becomes the run's moment may
+// bring the clock into the note, and such a field must. The fields are the send
+// input's layout's (SendInputRecords), each line's by its record; a field of the
+// layout that the readers never read fails.
 
 #include <algorithm>
 #include <map>
@@ -19,7 +22,9 @@
 #include "shell/txt/field_layout.h"
 #include "shell/txt/input_records.h"
 #include "tests/operations/assembly_fixture.h"
+#include "tests/operations/note_parts_changed.h"
 #include "tests/support/example_send_input.h"
+#include "tests/support/send_line_records.h"
 
 namespace velnor {
 namespace {
@@ -46,7 +51,7 @@ struct InputField {
   std::size_t line;
   int position, length;
   std::string name;
-  FieldReading::Kind kind;
+  WhenBlank whenBlank;
 };
 
 std::vector<std::string> LinesOf(const std::filesystem::path& file) {
@@ -72,6 +77,23 @@ std::vector<std::string> InContingency(std::vector<std::string> lines) {
       test::PutField(line, 267, "09:15:00");
       test::PutField(line, 275, "Falha de comunicacao com a SEFAZ");
     }
+  return lines;
+}
+
+// The input with every field its layout row says becomes the run's moment,
+// and that the input leaves blank, given a fixed date or time of day: the run's
+// clock then enters the note only through what the run fills in itself and the
+// field the walk blanks.
+std::vector<std::string> WithMomentsGiven(std::vector<std::string> lines) {
+  for (std::string& line : lines)
+    for (const InputRecord& record : test::SendRecordsOf(line))
+      for (const FieldLayout& f : record.fields) {
+        if (f.whenBlank != WhenBlank::Moment || line.size() < static_cast<std::size_t>(f.position)) continue;
+        if (line.find_first_not_of(' ', f.position - 1) < static_cast<std::size_t>(f.position - 1 + f.length))
+          continue;
+        EXPECT_TRUE(f.length == 10 || f.length == 8) << f.field << ": momento de tamanho " << f.length;
+        test::PutField(line, f.position, f.length == 10 ? "14/03/2024" : "09:15:00");
+      }
   return lines;
 }
 
@@ -133,17 +155,13 @@ class FilledInFieldsWalk : public test::AssemblyTest, public testing::WithParamI
     ObserveFieldReadings({});
     std::vector<InputField> fields;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-      std::size_t longest = 0;
-      for (const InputRecord& record : SendInputRecords())
-        if (lines[n].starts_with(record.type)) longest = std::max(longest, record.type.size());
-      for (const InputRecord& record : SendInputRecords()) {
-        if (longest == 0 || record.type.size() != longest || !lines[n].starts_with(record.type)) continue;
+      for (const InputRecord& record : test::SendRecordsOf(lines[n])) {
         for (const FieldLayout& f : record.fields) {
           const bool seen = std::any_of(fields.begin(), fields.end(), [&](const InputField& other) {
             return other.line == n && other.position == f.position && other.length == f.length;
           });
           if (seen) continue;
-          fields.push_back({n, f.position, f.length, std::string(f.field), f.reading.kind});
+          fields.push_back({n, f.position, f.length, std::string(f.field), f.whenBlank});
           EXPECT_TRUE(read.count({lines[n], f.position, f.length}))
               << "o campo " << f.field << " (" << record.title << ", linha " << n + 1 << ", coluna " << f.position
               << ") do leiaute nunca foi lido da linha";
@@ -155,47 +173,90 @@ class FilledInFieldsWalk : public test::AssemblyTest, public testing::WithParamI
 
   std::vector<std::string> Lines() {
     std::vector<std::string> lines = LinesOf(test::SourceDir() / GetParam().input);
-    return GetParam().contingency ? InContingency(lines) : lines;
+    return WithMomentsGiven(GetParam().contingency ? InContingency(lines) : lines);
   }
 };
 
-// Left blank, a field is the run's to fill in or means what a blank means:
-// made again in other circumstances, the note holds the same. Given, then left
-// blank, it is named wherever the note then holds other than what the input
-// gave (a date or time taken from the clock is no change).
-TEST_P(FilledInFieldsWalk, EveryFieldLeftBlankIsTheSameNoteMadeAgain) {
+// The share of an input's fields the walk may pass over, in percent: fields
+// past the end of their line (nothing to blank) and fields without which the
+// note cannot be made (a date a lot must have, an amount of blanks ...).
+constexpr int kMostSkippedPercent = 22;
+
+// Left blank, a field is what its layout row says: made again in other
+// circumstances, the note holds the same but for what the run filled in, and
+// only where the row says the blank is the run's moment does the note change
+// with the clock beyond what the input given whole changes. Given, then left
+// blank, a field is named wherever the note then holds other than what the
+// input gave, but for the run's moment.
+TEST_P(FilledInFieldsWalk, EveryFieldLeftBlankIsWhatItsLayoutSays) {
   const std::vector<std::string> lines = Lines();
   const std::optional<Made> given = Make(lines, kFirstRun);
   ASSERT_TRUE(given);
+  // What the run alone changes: the input given whole, made in each of the
+  // other circumstances.
+  std::vector<Made> givenAgain;
+  for (const Circumstances& again : kRunsAgain) {
+    std::optional<Made> made = Make(lines, again);
+    ASSERT_TRUE(made) << again.what;
+    givenAgain.push_back(std::move(*made));
+  }
   const std::vector<InputField> fields = FieldsOf(lines);
   ASSERT_GT(fields.size(), 20u);
-  int walked = 0, blankable = 0;
+  int walked = 0, judged = 0, pastLine = 0, unmakeable = 0, momentsNotInNote = 0;
   for (const InputField& field : fields) {
-    const Circumstances& again = kRunsAgain[walked++ % std::size(kRunsAgain)];
+    const std::size_t which = walked++ % std::size(kRunsAgain);
+    const Circumstances& again = kRunsAgain[which];
     SCOPED_TRACE(field.name + " (linha " + std::to_string(field.line + 1) + ", coluna " +
                  std::to_string(field.position) + "), " + again.what);
     std::vector<std::string> blanked = lines;
     std::string& line = blanked[field.line];
-    if (line.size() < static_cast<std::size_t>(field.position)) continue;
+    if (line.size() < static_cast<std::size_t>(field.position)) {
+      ++pastLine;
+      continue;
+    }
     line.replace(field.position - 1, std::min<std::size_t>(field.length, line.size() - field.position + 1),
                  std::min<std::size_t>(field.length, line.size() - field.position + 1), ' ');
     const std::optional<Made> first = Make(blanked, kFirstRun);
     const std::optional<Made> second = Make(blanked, again);
     ASSERT_EQ(first.has_value(), second.has_value());
-    if (!first) continue;
-    ++blankable;
+    if (!first) {
+      ++unmakeable;
+      continue;
+    }
+    ++judged;
     ASSERT_EQ(first->notes.size(), given->notes.size());
     ASSERT_EQ(second->notes.size(), given->notes.size());
-    const bool fromClock = field.kind == FieldReading::Kind::Date || field.kind == FieldReading::Kind::Time;
+    const bool moment = field.whenBlank == WhenBlank::Moment;
+    bool inNote = false;
     for (std::size_t n = 0; n < given->notes.size(); ++n) {
       EXPECT_EQ(FirstChangedField(first->notes[n], second->notes[n], second->filledIn[n]), "");
-      const std::string changed = fromClock ? "" : FirstChangedField(given->notes[n], first->notes[n]);
+      const std::string changed = moment ? "" : FirstChangedField(given->notes[n], first->notes[n]);
       EXPECT_EQ(FirstChangedField(given->notes[n], second->notes[n], second->filledIn[n]), changed);
+      const test::PartsChanged byRun = test::WithZoneOffsets(
+          test::PartsChangedBetween(given->notes[n], givenAgain[which].notes[n]), second->notes[n]);
+      const test::PartsChanged byBlank = test::PartsChangedBetween(first->notes[n], second->notes[n]);
+      const std::string beyond = test::FirstChangeBeyond(byBlank, byRun);
+      if (!moment) {
+        EXPECT_EQ(beyond, "") << "em branco, o campo tomou do relógio da execução o que a nota dada não toma";
+        continue;
+      }
+      if (test::PartsChangedBetween(given->notes[n], first->notes[n]).empty() &&
+          test::PartsChangedBetween(givenAgain[which].notes[n], second->notes[n]).empty())
+        continue;
+      inNote = true;
+      EXPECT_NE(beyond, "") << "em branco, o campo devia ser o momento da execução";
     }
+    if (moment && !inNote) ++momentsNotInNote;
   }
-  EXPECT_GT(blankable, 0);
+  const int skipped = pastLine + unmakeable;
   RecordProperty("campos", walked);
-  RecordProperty("campos que podem ficar em branco", blankable);
+  RecordProperty("campos julgados", judged);
+  RecordProperty("campos além do fim da linha", pastLine);
+  RecordProperty("campos sem os quais a nota não se faz", unmakeable);
+  RecordProperty("momentos que a nota não mostra", momentsNotInNote);
+  EXPECT_GT(judged, 0);
+  EXPECT_LE(skipped * 100, walked * kMostSkippedPercent)
+      << skipped << " de " << walked << " campos passados sem julgamento";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FilledInFieldsWalk,
