@@ -38,7 +38,7 @@ class ProgramFolderTrustCliTest : public ::testing::Test, public test::ProgramRu
 
   // The marker library at `name` of the program folder, of `owner`.
   void Plant(const fs::path& name, uid_t owner) {
-    const fs::path path = program_ / name;
+    const fs::path path = program_.path() / name;
     fs::create_directories(path.parent_path());
     fs::copy_file(MARKER_MODULE, path, fs::copy_options::overwrite_existing);
     ::chown(path.c_str(), owner, owner);

@@ -41,10 +41,10 @@ class TrustedRootsCliTest : public test::AuthorityOperationsTest {
   void SetUp() override {
     if (!test::CanRunAsNobody()) FAIL() << test::kSecondUserNeeded;
     testpki::WriteTestPki({otherRoot_.path(), test::TestPki().cnpj});
-    ::chmod(Folder().c_str(), 0755);
+    ::chmod(RootsFolder().c_str(), 0755);
   }
 
-  fs::path Folder() const { return program_ / "ICP-Brasil"; }
+  fs::path RootsFolder() const { return program_ / "ICP-Brasil"; }
 
   fs::path Planted() const { return program_ / "ICP-Brasil" / "outra-raiz.pem"; }
 
@@ -76,23 +76,25 @@ TEST_F(TrustedRootsCliTest, AServerOfARootAnotherUserPutThereIsNotTrusted) {
   WriteBytes(work_ / "NFeServicos.ini", ReadBytes(authority_->ServicesIni()));
   Settings({"TimeOut=3000"});
   const std::string openFolder =
-      "A pasta \"" + Folder().string() + "\" pode ser gravada por outros usuários e não foi usada";
+      "A pasta \"" + RootsFolder().string() + "\" pode ser gravada por outros usuários e não foi usada";
   const struct Case {
     mode_t mode;
+    const char* shownMode;
     Plant plant;
     std::string told;  // empty: trusted
   } cases[] = {
-      {0755, Plant::kOtherUsersFile, Told(Plant::kOtherUsersFile)},
-      {0755, Plant::kLink, Told(Plant::kLink)},
-      {0755, Plant::kOwnFile, ""},
-      {01777, Plant::kOwnFile, openFolder},
-      {0777, Plant::kOwnFile, openFolder},
+      {0755, "0755", Plant::kOtherUsersFile, Told(Plant::kOtherUsersFile)},
+      {0755, "0755", Plant::kLink, Told(Plant::kLink)},
+      {0755, "0755", Plant::kOwnFile, ""},
+      {01777, "1777", Plant::kOwnFile, openFolder},
+      {0777, "0777", Plant::kOwnFile, openFolder},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(Shown(c.plant)) + " in a folder of mode " + std::to_string(c.mode));
-    ::chmod(Folder().c_str(), c.mode);
+    SCOPED_TRACE(std::string(Shown(c.plant)) + " in a folder of mode " + c.shownMode);
+    ::chmod(RootsFolder().c_str(), c.mode);
     PlantRoot(c.plant);
     const int before = authority_->Connections();
+    const std::size_t records = authority_->Records().size();
     const test::RunResult r = RunVelnor("SP 9");
     const std::string answer = AnswerText();
     if (c.told.empty()) {
@@ -103,11 +105,11 @@ TEST_F(TrustedRootsCliTest, AServerOfARootAnotherUserPutThereIsNotTrusted) {
     EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     EXPECT_TRUE(answer.starts_with("999 - ")) << answer;
     // The handshake failed: no request reached the server.
-    EXPECT_EQ(authority_->Records().size(), 0u);
+    EXPECT_EQ(authority_->Records().size(), records);
     EXPECT_GE(authority_->Connections(), before);
   }
   // A root file too large to be one is told, not dropped unsaid.
-  ::chmod(Folder().c_str(), 0755);
+  ::chmod(RootsFolder().c_str(), 0755);
   fs::remove(Planted());
   WriteBytes(Planted(), ReadBytes(otherRoot_ / "ca.pem") + std::string((std::size_t{16} << 20) + 1, '\n'));
   const test::RunResult r = RunVelnor("SP 9");
