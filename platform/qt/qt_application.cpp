@@ -106,7 +106,10 @@ void EnsureQtApplication() {
   const QtArguments arguments = PrepareQtApplication();
   // Never destroyed: objects kept in statics (fonts, metrics) would outlive it.
   new QGuiApplication(*arguments.argc, arguments.argv);
+  ForgetProgramFolderPlugins();
 }
+
+void ForgetProgramFolderPlugins() { QCoreApplication::removeLibraryPath(QCoreApplication::applicationDirPath()); }
 
 bool QtHasDisplay() {
   EnsureQtApplication();

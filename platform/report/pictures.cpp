@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/qt/qt_application.h"
 #include "platform/report/jpeg_of_scans.h"
 #include "platform/report/png_scaled.h"
 
@@ -48,6 +49,9 @@ struct KeyOrder {
 };
 
 QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
+  // A reader may look for Qt's plugins: the application is made first, so
+  // that Qt searches only where the application says (qt_application.h).
+  EnsureQtApplication();
   // The formats Qt would decode whole: a JPEG of several scans, a PNG scaled
   // down or cut.
   if (std::optional<QImage> scans = JpegOfScans(bytes, part, size)) return *std::move(scans);
