@@ -45,7 +45,7 @@ bool HasCacheFolder(FcConfig* config) {
 // was taken away before, but only what it listed then: so the folder is
 // listed first (through QT_PLUGIN_PATH, as Qt reads it), then taken away.
 void KeepProgramFolderOutOfPluginPaths() {
-  const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+  const QString folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
   if (folder.isEmpty()) return;
   const char* set = std::getenv("QT_PLUGIN_PATH");
   const std::string saved = set ? set : "";

@@ -16,13 +16,22 @@
 namespace velnor::report {
 namespace {
 
+// The application made first: a reader may look for Qt's plugins, and Qt
+// searches only where the application says (qt_application.h).
+bool QtApplicationMade() {
+  EnsureQtApplication();
+  return true;
+}
+
 // The bytes seen through a reader, without a copy.
 struct Reading {
   explicit Reading(const std::string& bytes)
-      : data(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))), buffer(&data) {
+      : made(QtApplicationMade()),
+        data(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))), buffer(&data) {
     buffer.open(QIODevice::ReadOnly);
     reader.setDevice(&buffer);
   }
+  bool made;
   QByteArray data;
   QBuffer buffer;
   QImageReader reader;
@@ -49,9 +58,6 @@ struct KeyOrder {
 };
 
 QImage Decoded(const std::string& bytes, const QRect& part, const QSize& size) {
-  // A reader may look for Qt's plugins: the application is made first, so
-  // that Qt searches only where the application says (qt_application.h).
-  EnsureQtApplication();
   // The formats Qt would decode whole: a JPEG of several scans, a PNG scaled
   // down or cut.
   if (std::optional<QImage> scans = JpegOfScans(bytes, part, size)) return *std::move(scans);

@@ -621,9 +621,9 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
 
   // The code a run took, from its trace: every library and plugin mapped
   // came from a folder no other user can write (checked as a PKCS #11 module
-  // is), and no library was looked up in the program folder by name (the
-  // loader's own sub-folders, a shared object's name) but the program's own
-  // two libraries.
+  // is), and nothing was looked up in the program folder as a library or a
+  // plugin (the loader's own sub-folders, Qt's plugin folders, a shared
+  // object's name) but the program's own two libraries.
   std::vector<std::string> UntrustedCode(const test::TracedRun& run) const {
     std::vector<std::string> found;
     for (const fs::path& mapped : run.mapped) {
@@ -642,8 +642,8 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
         continue;
       for (const fs::path& part : below) {
         const std::string text = part.string();
-        if (text == "glibc-hwcaps" || text == "tls" || text.ends_with(".so") ||
-            text.find(".so.") != std::string::npos) {
+        if (text == "glibc-hwcaps" || text == "tls" || text == "platforms" || text == "imageformats" ||
+            text.ends_with(".so") || text.find(".so.") != std::string::npos) {
           found.push_back(name.path.string() + ": procurado na pasta do programa");
           break;
         }
