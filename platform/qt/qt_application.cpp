@@ -41,9 +41,10 @@ bool HasCacheFolder(FcConfig* config) {
 
 // Qt looks for plugins in the executable's folder too, after its own: the
 // program installs none there, and takes no code from a folder its users may
-// share. Qt adds that folder as the application is made and takes away what
-// was taken away before, but only what it listed then: so the folder is
-// listed first (through QT_PLUGIN_PATH, as Qt reads it), then taken away.
+// share. As the application is made, Qt adds that folder and takes away again
+// what was taken away before, but only among the folders it had listed then:
+// so the folder is listed first (through QT_PLUGIN_PATH, which Qt reads at
+// its first listing, here), then taken away. Made before any other use of Qt.
 void KeepProgramFolderOutOfPluginPaths() {
   const QString folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
   if (folder.isEmpty()) return;
