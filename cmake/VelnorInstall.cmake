@@ -11,11 +11,12 @@ endif()
 # Programs and shared libraries that belong beside velnor go in this one list.
 set(VELNOR_INSTALLED_TARGETS velnor velnor_printing_module velnor_windows_module)
 
-# They find their libraries beside them, in the build folder as installed: a
-# build run path that differs from the installed one is padded with empty
-# entries for the install to rewrite, and the loader reads an empty entry as
-# the current folder.
-set_target_properties(${VELNOR_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+# They carry no run path: what the system provides is found where the system
+# keeps it, never in the program folder, which its users may share; the two
+# libraries beside the program are loaded by their checked paths. (A build run
+# path that differs from the installed one is padded with empty entries for the
+# install to rewrite, which the loader reads as the current folder.)
+set_target_properties(${VELNOR_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS ${VELNOR_INSTALLED_TARGETS} RUNTIME DESTINATION . LIBRARY DESTINATION .)
 install(FILES ${VELNOR_SCHEMA_FILES} DESTINATION Schemas)
 install(DIRECTORY DESTINATION ICP-Brasil)
@@ -29,7 +30,8 @@ add_dependencies(velnor velnor_version_file)
 install(FILES "${PROJECT_BINARY_DIR}/VERSION" DESTINATION .)
 
 # Last: the files of an earlier install that this one does not ship are removed,
-# and MANIFEST names those it does.
+# and MANIFEST names those it does; then cmake's own list of what it
+# installed, in the build folder, is left to the build folder's owner.
 set(shipped VERSION)
 foreach(target IN LISTS VELNOR_INSTALLED_TARGETS)
   list(APPEND shipped "$<TARGET_FILE_NAME:${target}>")
@@ -40,3 +42,5 @@ foreach(file IN LISTS VELNOR_SCHEMA_FILES)
 endforeach()
 install(CODE "set(VELNOR_SHIPPED \"${shipped}\")")
 install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/remove_stale_files.cmake")
+install(CODE "set(VELNOR_BUILD_DIR \"${PROJECT_BINARY_DIR}\")")
+install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/manifest_owner.cmake")

@@ -9,6 +9,7 @@
 #include "platform/base/warnings.h"
 #include "platform/files/document_environment.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_listing.h"
 #include "shell/settings_file.h"
 
 namespace velnor {
@@ -112,12 +113,10 @@ std::vector<StoredDocument> ReadFiledInAnyMonth(ArchiveShelf shelf, std::string_
   std::vector<StoredDocument> found;
   bool fallback = false;
   const std::filesystem::path archive = ArchiveFolderPath(fallback);
-  std::error_code error;
   // Only the names are listed here; each is entered as any stored document is.
-  for (std::filesystem::directory_iterator month(archive, error), end; !error && month != end;
-       month.increment(error)) {
-    StoredDocument filed = ReadStoredDocument(
-        archive, month->path().filename() / std::string(ShelfName(shelf)) / std::string(fileName));
+  for (const std::string& month : ListFolder(archive).value_or(std::vector<std::string>{})) {
+    StoredDocument filed =
+        ReadStoredDocument(archive, std::filesystem::path(month) / std::string(ShelfName(shelf)) / std::string(fileName));
     if (filed.Read()) found.push_back(std::move(filed));
   }
   return found;

@@ -18,6 +18,7 @@
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
 #include "operations/operation_input.h"
+#include "platform/files/folder_listing.h"
 #include "operations/protocol_check.h"
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
@@ -57,10 +58,8 @@ std::optional<EnteredFolder> WorkingFolder(const std::string& xmlFolder) {
 // The names of the copies kept aside (the folder listed for names only).
 std::vector<std::string> EarlierCopies(const EnteredFolder& folder, const std::string& key) {
   std::vector<std::string> copies;
-  std::error_code error;
-  for (fs::directory_iterator it(folder.Path(), error), end; !error && it != end; it.increment(error))
-    if (std::string name = it->path().filename().string(); name.starts_with(AsidePrefix(key)))
-      copies.push_back(std::move(name));
+  for (std::string& name : ListFolderAt(folder.Descriptor()).value_or(std::vector<std::string>{}))
+    if (name.starts_with(AsidePrefix(key))) copies.push_back(std::move(name));
   return copies;
 }
 

@@ -1,5 +1,6 @@
 // The printing and windows libraries: the ones linked into the program when it
-// is (tests, tools), else loaded from the executable's folder on first use.
+// is (tests, tools), else loaded from the executable's folder on first use,
+// as trusted libraries are (platform/files/trusted_library.h).
 
 #include <dlfcn.h>
 
@@ -10,6 +11,8 @@
 
 #include "fiscal/base/kesp_exception.h"
 #include "platform/base/program_folder.h"
+#include "platform/base/warnings.h"
+#include "platform/files/trusted_library.h"
 #include "shell/printing_library.h"
 #include "shell/windows_library.h"
 
@@ -38,11 +41,14 @@ Library& Loaded(Library* (*linked)(), const char* file, const char* entryName, c
   const std::lock_guard lock(mutex);
   if (library != nullptr) return *library;
   const std::string path = (std::filesystem::path(ProgramFile()).parent_path() / file).string();
-  void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = ::dlerror();
-    throw EKespException(std::string("Não foi possível carregar a ") + what + " \"" + path +
-                         "\": " + (reason ? reason : "erro desconhecido"));
+  void* handle = nullptr;
+  try {
+    handle = LoadTrustedLibrary(path).handle;
+  } catch (const EPlatformError& e) {
+    // Refused (a folder or file others may change) or not loaded.
+    const std::string message = std::string("Não foi possível carregar a ") + what + " \"" + path + "\": " + e.what();
+    LogWarning(message);
+    throw EKespException(message);
   }
   auto entry = reinterpret_cast<Library* (*)()>(::dlsym(handle, entryName));
   if (entry == nullptr)

@@ -18,6 +18,7 @@
 #include "shell/frm_principal.h"
 #include "shell/internet_settings.h"
 #include "shell/log.h"
+#include "shell/program_folder_trust.h"
 #include "shell/return_file.h"
 #include "shell/settings_file.h"
 #include "shell/text_routines.h"
@@ -106,6 +107,7 @@ bool TFrmPrincipal::StartUp(const std::optional<std::string>& registryFailure) {
     told = true;
   } else {
     Run.ReadStartupSettings();
+    TellUntrustedProgramFolder();
     // The registry is left as it is; the run goes on with the defaults.
     if (registryFailure) GravaLog(std::string(kRegistryNotWritten) + *registryFailure);
     Arquivo = ParamStr(1);

@@ -13,6 +13,7 @@
 #include "platform/base/program_folder.h"
 #include "platform/compression/compression.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_listing.h"
 #include "platform/files/named_file.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/utf8.h"
@@ -86,13 +87,10 @@ void ListFilesMatching(std::string_view mask, std::vector<std::string>& list, bo
   const std::string_view pattern = slash == std::string_view::npos ? mask : mask.substr(slash + 1);
   if (pattern.empty()) return;
 
-  std::error_code error;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& name : ListFolder(folder).value_or(std::vector<std::string>{})) {
     if (!MatchesFileMask(name, pattern)) continue;
     std::string entry = includeFolder ? folder + name : name;
-    if (sortBy == kListByDate) entry = LastWriteStamp(it->path()) + "|" + entry;
+    if (sortBy == kListByDate) entry = LastWriteStamp(fs::path(folder.empty() ? "." : folder) / name) + "|" + entry;
     list.push_back(std::move(entry));
   }
   if (sortBy == kListUnsorted) return;

@@ -324,6 +324,11 @@ FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode
       Fail("gravar", path, fd.get() >= 0 ? errno : error);
     const std::string_view why = AnotherHandsFile(found);
     if (why.empty()) {
+      // A file kept from before (an earlier version, a `touch`) is narrowed
+      // to what a new one would be given: a log stays its owner's alone.
+      if (fd.get() >= 0 && (found.st_mode & 07777 & ~newFileMode) != 0 &&
+          ::fchmod(fd.get(), found.st_mode & 07777 & newFileMode) != 0)
+        Fail("gravar", path, errno);
       if (fd.get() >= 0) return fd;
       // The user's own file that refuses the write (read-only) stays as it is.
       if (error != EEXIST) Fail("gravar", path, error);

@@ -1,6 +1,5 @@
 #include "platform/files/temporary_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,6 +21,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
 #include "platform/files/file_messages.h"
+#include "platform/files/folder_listing.h"
 
 namespace velnor {
 namespace {
@@ -96,24 +96,18 @@ long TemporaryFileWriter(std::string_view name) {
 
 namespace {
 
-struct CloseListing {
-  void operator()(DIR* listing) const { ::closedir(listing); }
-};
-using Listing = std::unique_ptr<DIR, CloseListing>;
-
-void RemoveStaleTemporariesListed(const Listing& listing) {
-  if (!listing) return;
-  const int fd = ::dirfd(listing.get());
+// Removes the stale temporaries of the open folder `fd`.
+void RemoveStaleTemporariesIn(int fd) {
   const uid_t user = ::geteuid();
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const long writer = TemporaryFileWriter(entry->d_name);
+  for (const std::string& name : ListFolderAt(fd).value_or(std::vector<std::string>{})) {
+    const long writer = TemporaryFileWriter(name);
     if (writer < 0 || Alive(writer)) continue;
     // Neither a link nor another user's file; and one made before this run.
     struct stat info {};
-    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+    if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != user || !Before(info.st_mtim, kRunStart))
       continue;
-    UnlinkAt(fd, entry->d_name);
+    UnlinkAt(fd, name.c_str());
   }
 }
 
@@ -132,7 +126,8 @@ std::string RandomName() {
 
 void RemoveStaleTemporaries(const fs::path& folder) {
   const std::string path = folder.empty() ? std::string(".") : folder.string();
-  RemoveStaleTemporariesListed(Listing(::opendir(path.c_str())));
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() >= 0) RemoveStaleTemporariesIn(fd.get());
 }
 
 void RemoveStaleTemporariesOnce(const fs::path& folder, int descriptor) {
@@ -145,13 +140,7 @@ void RemoveStaleTemporariesOnce(const fs::path& folder, int descriptor) {
   // A listing of its own of the open folder, which the caller may close meanwhile.
   auto listed = std::make_shared<FileDescriptor>(::openat(descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (listed->get() < 0) return;
-  StartInBackground([listed] {
-    // The listing closes the descriptor it is given.
-    const int own = ::fcntl(listed->get(), F_DUPFD_CLOEXEC, 0);
-    Listing listing(own < 0 ? nullptr : ::fdopendir(own));
-    if (!listing && own >= 0) ::close(own);
-    RemoveStaleTemporariesListed(listing);
-  });
+  StartInBackground([listed] { RemoveStaleTemporariesIn(listed->get()); });
 }
 
 TemporaryFile CreateTemporaryBeside(const fs::path& destination) {

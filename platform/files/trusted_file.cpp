@@ -59,11 +59,14 @@ Level Root() {
 // first (from the back).
 void PushNames(std::vector<std::string>& pending, std::string_view path) {
   std::vector<std::string> names;
+  // A final "/" leaves an empty name: what stands before it must be a folder.
+  const bool folder = !path.empty() && path.back() == '/';
   while (!path.empty()) {
     const std::size_t end = path.find('/');
     names.emplace_back(path.substr(0, end));
     path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
   }
+  if (folder) names.emplace_back();
   pending.insert(pending.end(), names.rbegin(), names.rend());
 }
 
@@ -87,9 +90,9 @@ std::string LinkText(int folder, const std::string& name, const std::string& sho
   }
 }
 
-}  // namespace
-
-std::optional<TrustedFile> OpenTrustedFile(const std::string& path) {
+// The walk of OpenTrustedFile; with `wantFolder` the path names a folder,
+// checked as a file's own folder is, and that folder is given.
+std::optional<TrustedFile> Walk(const std::string& path, bool wantFolder) {
   if (path.empty() || path.front() != '/') Distrust("o caminho não é absoluto");
   std::vector<Level> levels;
   levels.push_back(Root());
@@ -133,8 +136,11 @@ std::optional<TrustedFile> OpenTrustedFile(const std::string& path) {
       levels.push_back(Checked(std::move(fd), shown));
       continue;
     }
-    // Anything else ends the path: a file with names after it is no folder.
+    if (wantFolder) Distrust("\"" + shown + "\" não é uma pasta");
+    // Anything else ends the path: a file with names after it is no folder,
+    // and neither is one named with a final "/" (the system's ENOTDIR).
     if (MoreNames(pending)) return std::nullopt;
+    if (!pending.empty()) Distrust("\"" + shown + "\" não é uma pasta");
     FileDescriptor fd(OpenAt(here.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
       if (errno == ENOENT) return std::nullopt;
@@ -151,17 +157,16 @@ std::optional<TrustedFile> OpenTrustedFile(const std::string& path) {
     return TrustedFile{std::move(fd), shown};
   }
   // The path ends in a folder.
-  Distrust("\"" + levels.back().path + "\" não é um arquivo comum");
+  if (!wantFolder) Distrust("\"" + levels.back().path + "\" não é um arquivo comum");
+  if (levels.back().othersMayWrite)
+    Distrust("a pasta \"" + levels.back().path + "\" pode ser gravada por outros usuários");
+  return TrustedFile{std::move(levels.back().fd), levels.back().path};
 }
 
-std::string LoadableName(const TrustedFile& file) {
-  const std::string name = "/proc/self/fd/" + std::to_string(file.fd.get());
-  struct stat shown {};
-  struct stat opened {};
-  if (::stat(name.c_str(), &shown) == 0 && ::fstat(file.fd.get(), &opened) == 0 && shown.st_dev == opened.st_dev &&
-      shown.st_ino == opened.st_ino)
-    return name;
-  return file.found.native();
-}
+}  // namespace
+
+std::optional<TrustedFile> OpenTrustedFile(const std::string& path) { return Walk(path, false); }
+
+bool CheckTrustedFolder(const std::string& path) { return Walk(path, true).has_value(); }
 
 }  // namespace velnor

@@ -1,8 +1,8 @@
 #pragma once
 
 // A file the program runs as its own code: a PKCS #11 module the settings
-// name. It is trusted as the dynamic loader's own libraries are: named by an
-// absolute path, and found only through names that no user but root and the
+// name, a library beside the program. It is trusted as the dynamic loader's
+// own libraries are: named by an absolute path, and found only through names that no user but root and the
 // running one can change. Every folder from "/" down, every link met on the
 // way and the file itself must be root's or the running user's; no folder may
 // be written by others (its group or everyone), except a sticky one such as
@@ -10,7 +10,8 @@
 // a name that is not theirs; the file's own folder may not be written by
 // others at all, sticky or not, and neither may the file. Links are followed
 // one name at a time, each checked where it stands, the folders opened
-// relative to the one above without following a link.
+// relative to the one above without following a link. A file named with a
+// final "/" is refused, as the system refuses it.
 
 #include <filesystem>
 #include <optional>
@@ -39,12 +40,9 @@ struct TrustedFile {
 // not trusted or the path is not absolute.
 std::optional<TrustedFile> OpenTrustedFile(const std::string& path);
 
-// A name of the open file that the dynamic loader opens as the very file
-// checked, whatever its path names by then: "/proc/self/fd/<n>" where the
-// system shows it, else the resolved path (whose every name only root and the
-// running user may change). The descriptor must stay open while the name is
-// used, and as long as the library loaded through it stays loaded: the loader
-// takes a library already loaded under the same name as that one.
-std::string LoadableName(const TrustedFile& file);
+// Whether the folder at `path` is there, checked as a trusted file's own
+// folder is: false when nothing stands at a name of the path, EFileNotTrusted
+// when a name is not trusted or the path names a file.
+bool CheckTrustedFolder(const std::string& path);
 
 }  // namespace velnor

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_application.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <fontconfig/fontconfig.h>
@@ -37,6 +39,27 @@ bool HasCacheFolder(FcConfig* config) {
   return any;
 }
 
+// Qt looks for plugins in the executable's folder too, after its own: the
+// program installs none there, and takes no code from a folder its users may
+// share. As the application is made, Qt adds that folder and takes away again
+// what was taken away before, but only among the folders it had listed then:
+// so the folder is listed first (through QT_PLUGIN_PATH, which Qt reads at
+// its first listing, here), then taken away. Made before any other use of Qt.
+void KeepProgramFolderOutOfPluginPaths() {
+  const QString folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+  if (folder.isEmpty()) return;
+  const char* set = std::getenv("QT_PLUGIN_PATH");
+  const std::string saved = set ? set : "";
+  ::setenv("QT_PLUGIN_PATH", QFile::encodeName(folder).constData(), 1);
+  QCoreApplication::libraryPaths();
+  if (set) {
+    ::setenv("QT_PLUGIN_PATH", saved.c_str(), 1);
+  } else {
+    ::unsetenv("QT_PLUGIN_PATH");
+  }
+  QCoreApplication::removeLibraryPath(folder);
+}
+
 }  // namespace
 
 void LoadFontConfiguration() {
@@ -69,6 +92,7 @@ QtArguments PrepareQtApplication() {
   if (platforms.find("offscreen") == std::string::npos) platforms += ";offscreen";
   ::setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
   EnsureRuntimeFolder();
+  KeepProgramFolderOutOfPluginPaths();
   static int argc = 1;
   static char name[] = "velnor";
   static char* argv[] = {name, nullptr};
@@ -83,7 +107,10 @@ void EnsureQtApplication() {
   const QtArguments arguments = PrepareQtApplication();
   // Never destroyed: objects kept in statics (fonts, metrics) would outlive it.
   new QGuiApplication(*arguments.argc, arguments.argv);
+  ForgetProgramFolderPlugins();
 }
+
+void ForgetProgramFolderPlugins() { QCoreApplication::removeLibraryPath(QCoreApplication::applicationDirPath()); }
 
 bool QtHasDisplay() {
   EnsureQtApplication();

@@ -9,7 +9,9 @@
 namespace velnor {
 
 // Creates the application when there is none yet: with a display the one the
-// windows need (EnsureWidgetApplication), else a QGuiApplication.
+// windows need (EnsureWidgetApplication), else a QGuiApplication. Qt then
+// takes no plugin from the program folder; a first use of Qt that may look
+// for plugins (an image reader) comes after it.
 void EnsureQtApplication();
 
 // Creates a QApplication when there is none yet. Defined with the widgets
@@ -25,6 +27,10 @@ struct QtArguments {
   char** argv;
 };
 QtArguments PrepareQtApplication();
+
+// Takes the program folder out of Qt's plugin search once the application is
+// made (Qt adds it then when it was asked for plugins before).
+void ForgetProgramFolderPlugins();
 
 // Reads the system's font configuration, once per process; any thread may ask,
 // and a later caller waits for one under way. The first font lookup needs it.

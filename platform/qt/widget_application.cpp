@@ -12,6 +12,7 @@ void EnsureWidgetApplication() {
   const QtArguments arguments = PrepareQtApplication();
   // Never destroyed: objects kept in statics (fonts, metrics) would outlive it.
   new QApplication(*arguments.argc, arguments.argv);
+  ForgetProgramFolderPlugins();
 }
 
 }  // namespace velnor

@@ -9,19 +9,29 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/qt/qt_application.h"
 #include "platform/report/jpeg_of_scans.h"
 #include "platform/report/png_scaled.h"
 
 namespace velnor::report {
 namespace {
 
+// The application made first: a reader may look for Qt's plugins, and Qt
+// searches only where the application says (qt_application.h).
+bool QtApplicationMade() {
+  EnsureQtApplication();
+  return true;
+}
+
 // The bytes seen through a reader, without a copy.
 struct Reading {
   explicit Reading(const std::string& bytes)
-      : data(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))), buffer(&data) {
+      : made(QtApplicationMade()),
+        data(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))), buffer(&data) {
     buffer.open(QIODevice::ReadOnly);
     reader.setDevice(&buffer);
   }
+  bool made;
   QByteArray data;
   QBuffer buffer;
   QImageReader reader;

@@ -1,6 +1,5 @@
 #include "platform/tls/certificate_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -17,6 +16,7 @@
 #include "platform/base/file_faults.h"
 #include "platform/base/warnings.h"
 #include "platform/files/file_descriptor.h"
+#include "platform/files/folder_listing.h"
 #include "platform/tls/openssl_ptr.h"
 
 namespace velnor {
@@ -26,11 +26,6 @@ namespace fs = std::filesystem;
 
 void FreeInfoStack(STACK_OF(X509_INFO) * stack) { sk_X509_INFO_pop_free(stack, X509_INFO_free); }
 using X509InfoStackPtr = std::unique_ptr<STACK_OF(X509_INFO), OpenSslDeleter<FreeInfoStack>>;
-
-struct CloseListing {
-  void operator()(DIR* listing) const { ::closedir(listing); }
-};
-using Listing = std::unique_ptr<DIR, CloseListing>;
 
 constexpr std::size_t kCertificateFileLimit = std::size_t{16} << 20;
 
@@ -48,24 +43,6 @@ void AddCertificatesOfBytes(X509_STORE* store, const std::string& bytes) {
   }
 }
 
-// The names of the open folder's entries, sorted (the order the roots are
-// added in is the same on every run).
-std::vector<std::string> NamesIn(int folder) {
-  std::vector<std::string> names;
-  const int own = OpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  Listing listing(own < 0 ? nullptr : ::fdopendir(own));
-  if (!listing) {
-    if (own >= 0) ::close(own);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The bytes of the certificate file `name` of the folder; nullopt for what is
 // no regular file (a subfolder), and for a link or a file of someone other
 // than `installers` (root, the running user and the installation's owner),
@@ -73,8 +50,8 @@ std::vector<std::string> NamesIn(int folder) {
 std::optional<std::string> CertificateBytes(int folder, const fs::path& shownFolder, const std::string& name,
                                             const std::vector<uid_t>& installers) {
   const std::string shown = (shownFolder / name).native();
-  const auto refuse = [&shown](std::string_view why) {
-    LogWarning("O certificado \"" + shown + "\" " + std::string(why));
+  const auto refuse = [&shown](const std::string& why) {
+    LogWarning("O certificado \"" + shown + "\" " + why);
     return std::nullopt;
   };
   FileDescriptor fd(OpenAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -97,7 +74,8 @@ std::optional<std::string> CertificateBytes(int folder, const fs::path& shownFol
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > kCertificateFileLimit) return std::nullopt;
+    if (bytes.size() > kCertificateFileLimit)
+      return refuse("tem mais de " + std::to_string(kCertificateFileLimit >> 20) + " MiB e não foi lido");
   }
   return bytes;
 }
@@ -126,7 +104,18 @@ void AddFolderCertificates(X509_STORE* store, const std::string& folder) {
   std::vector<uid_t> installers{0, ::geteuid()};
   struct stat owner {};
   if (::fstat(installation.get(), &owner) == 0) installers.push_back(owner.st_uid);
-  for (const std::string& name : NamesIn(roots.get()))
+  // A folder another user may write could hold anyone's roots: not used, as a link is not.
+  struct stat rootsInfo {};
+  if (::fstat(roots.get(), &rootsInfo) != 0) return;
+  if (std::find(installers.begin(), installers.end(), rootsInfo.st_uid) == installers.end()) {
+    LogWarning("A pasta \"" + named.native() + "\" é de outro usuário e não foi usada");
+    return;
+  }
+  if ((rootsInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    LogWarning("A pasta \"" + named.native() + "\" pode ser gravada por outros usuários e não foi usada");
+    return;
+  }
+  for (const std::string& name : ListFolderAt(roots.get()).value_or(std::vector<std::string>{}))
     if (const std::optional<std::string> bytes = CertificateBytes(roots.get(), named, name, installers))
       AddCertificatesOfBytes(store, *bytes);
   ERR_clear_error();

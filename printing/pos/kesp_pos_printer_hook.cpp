@@ -6,6 +6,8 @@
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/files/file_utils.h"
 #include "fiscal/files/library_loading.h"
+#include "platform/base/warnings.h"
+#include "platform/files/trusted_file.h"
 #include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
 
@@ -55,14 +57,26 @@ void TKespPosPrinterHook::CheckConnected() const {
 std::string TKespPosPrinterHook::LibraryPath() const { return GetApplicationFolder() + fpLibName; }
 
 void TKespPosPrinterHook::LoadDLLFunction(const std::string& AFunctionName, void*& AAddress) {
-  if (!LoadDllFunction(LibraryPath(), AFunctionName, AAddress)) {
+  AAddress = nullptr;
+  if (fpLoadedPath.empty()) {
+    const std::string path = LibraryPath();
+    try {
+      if (const std::optional<TrustedFile> file = OpenTrustedFile(path)) fpLoadedPath = file->found.native();
+    } catch (const EFileNotTrusted& e) {
+      const std::string message = "A biblioteca \"" + path + "\" não foi carregada: " + e.what();
+      LogWarning(message);
+      throw EKespPosPrinterHook(message);
+    }
+  }
+  if (fpLoadedPath.empty() || !LoadDllFunction(fpLoadedPath, AFunctionName, AAddress)) {
     AAddress = nullptr;
     throw EKespPosPrinterHook("Erro ao carregar a função: %s na Biblioteca: %s", {AFunctionName, fpLibName});
   }
 }
 
 void TKespPosPrinterHook::UnLoadDLLFunctions() {
-  if (GetInitialized()) UnloadDll(LibraryPath());
+  if (GetInitialized()) UnloadDll(fpLoadedPath);
+  fpLoadedPath.clear();
 }
 
 void TKespPosPrinterHook::Init() {

@@ -58,7 +58,9 @@ class TKespPosPrinterHook {
 
  protected:
   virtual std::string ClassName() const { return "TKespPosPrinterHook"; }
-  // Loads one entry point of the library beside the program.
+  // Loads one entry point of the library beside the program, taken only as a
+  // trusted file (platform/files/trusted_file.h): a library refused is told
+  // and raised.
   void LoadDLLFunction(const std::string& AFunctionName, void*& AAddress);
   // The library's file in the program's folder.
   std::string LibraryPath() const;
@@ -78,6 +80,7 @@ class TKespPosPrinterHook {
   bool fpConnected = false;
   std::string fpPrinterName = "NONE";
   std::string fpLibName;
+  std::string fpLoadedPath;  // the path the library was proven and loaded by
   int fpPosPrinterModel = 1;
   std::string fpPort;
 };

@@ -33,8 +33,10 @@ const ThirdParty kThirdParty[] = {
      {"transport/security/pkcs11_tokens.cpp"},
      "o módulo PKCS #11 é carregado pelo carregador do sistema, como uma biblioteca"},
     {"dlopen",
-     {"platform/on_demand/on_demand_library.cpp", "shell/library_loader.cpp", "fiscal/files/library_loading.cpp"},
-     "bibliotecas carregadas pelo carregador do sistema, nos caminhos que ele procura"},
+     {"platform/on_demand/on_demand_library.cpp", "platform/files/trusted_library.cpp",
+      "fiscal/files/library_loading.cpp"},
+     "bibliotecas carregadas pelo carregador do sistema: as do sistema nos caminhos que ele procura, as da pasta do "
+     "programa e os módulos pelo caminho verificado"},
     {"xmlSchemaNewParserCtxt",
      {"transport/security/schema_cache.cpp"},
      "os esquemas da instalação, lidos com os arquivos que incluem pelo leitor de esquemas do libxml2"},

@@ -105,10 +105,14 @@ TEST_F(PrintOperationCliTest, AnotherUsersSetIdFileAtTheDanfesNameGivesWayToTheR
     if (!c.asNobody) {
       ASSERT_EQ(::chown((work_ / "in.txt").c_str(), 0, 0), 0);
     }
-    // The archive is the running user's own: another user's is not read.
+    // The archive is the running user's own: another user's is not read. So is
+    // the program folder with its libraries: no code runs from another user's.
     if (!c.asNobody) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(program_ / "xml_notas"))
         ASSERT_EQ(::lchown(entry.path().c_str(), 0, 0), 0);
+      ASSERT_EQ(::chown(program_.path().c_str(), 0, 0), 0);
+      for (const char* library : test::kProgramLibraries)
+        ASSERT_EQ(::chown((program_ / library).c_str(), 0, 0), 0);
     }
     ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);

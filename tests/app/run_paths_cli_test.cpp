@@ -1,6 +1,7 @@
 // The dynamic loader looks for libraries only where the binaries' run paths
 // say: an empty or relative entry would be read against the current folder,
-// which the business application chooses and others may write.
+// which the business application chooses and others may write, and $ORIGIN
+// against the program folder, which its users may share.
 
 #include <sys/wait.h>
 
@@ -43,11 +44,12 @@ const fs::path kProgram = VELNOR_EXECUTABLE;
 const fs::path kPrintingLibrary = kProgram.parent_path() / "libvelnor_printing.so";
 const fs::path kWindowsLibrary = kProgram.parent_path() / "libvelnor_windows.so";
 
-TEST(RunPathsCliTest, TheProgramAndItsLibrariesFindLibrariesBesideThemOnly) {
+TEST(RunPathsCliTest, TheProgramAndItsLibrariesSearchNoFolderOfTheirOwn) {
+  // The system's libraries come from the system's folders, never from the
+  // program folder, which its users may share.
   const test::RunResult listing = RunPathsOf({kProgram, kPrintingLibrary, kWindowsLibrary});
   EXPECT_EQ(listing.status, 0) << listing.err;
-  EXPECT_EQ(listing.out, kProgram.string() + "\t$ORIGIN\n" + kPrintingLibrary.string() + "\t$ORIGIN\n" +
-                             kWindowsLibrary.string() + "\t$ORIGIN\n");
+  EXPECT_EQ(listing.out, "");
 }
 
 TEST(RunPathsCliTest, NoBinaryOfTheBuildHasAnEmptyOrRelativeEntry) {

@@ -1,6 +1,7 @@
 // Every file a run opens outside the program's installation, found from the
-// running program: each operation code of the program's operation table (a
-// code with no case here fails) and each tool runs once
+// running program, and every library and plugin it maps, each from a folder
+// no other user can write: each operation code of the program's operation
+// table (a code with no case here fails) and each tool runs once
 // under strace in a clean set-up whose folders another user may write (modes
 // 0777 and 1777), and every name it touched there is listed. The folders are
 // found from the settings table (shell/settings_keys.h): every key whose row
@@ -55,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/operation_table.h"
+#include "platform/files/trusted_file.h"
 #include "platform/text/windows1252.h"
 #include "shell/settings_keys.h"
 #include "tests/app/counted_operations.h"
@@ -654,6 +656,45 @@ class TracedFilesCliTest : public ::testing::TestWithParam<Traced> {
     return test::IsWithin(path, s_.program.path());
   }
 
+  // The code a run took, from its trace: every library and plugin mapped
+  // came from a folder no other user can write (checked as a PKCS #11 module
+  // is), and nothing was looked up in the program folder as a library or a
+  // plugin (the loader's own sub-folders, Qt's plugin folders, a shared
+  // object's name) but the program's own two libraries.
+  std::vector<std::string> UntrustedCode(const test::TracedRun& run) const {
+    std::vector<std::string> found;
+    for (const fs::path& mapped : run.mapped) {
+      if (!IsSharedObject(mapped)) continue;
+      try {
+        if (!OpenTrustedFile(mapped.string())) found.push_back(mapped.string() + ": gone");
+      } catch (const EFileNotTrusted& e) {
+        found.push_back(mapped.string() + ": " + e.what());
+      }
+    }
+    for (const test::TracedName& name : run.names) {
+      if (!test::IsWithin(name.path, s_.program.path())) continue;
+      const fs::path below = name.path.lexically_relative(s_.program.path());
+      if (std::find(std::begin(test::kProgramLibraries), std::end(test::kProgramLibraries), below.string()) !=
+          std::end(test::kProgramLibraries))
+        continue;
+      for (const fs::path& part : below) {
+        const std::string text = part.string();
+        if (text == "glibc-hwcaps" || text == "tls" || text == "platforms" || text == "imageformats" ||
+            text.ends_with(".so") || text.find(".so.") != std::string::npos) {
+          found.push_back(name.path.string() + ": procurado na pasta do programa");
+          break;
+        }
+      }
+    }
+    return found;
+  }
+
+  static bool IsSharedObject(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, sizeof magic) && std::string(magic, sizeof magic) == "\x7f" "ELF";
+  }
+
   // Names outside the shared folders, the installation and the run's own
   // folders whose folder another user may write: none may be touched.
   std::vector<std::string> Escaped(const test::TracedRun& run) const {
@@ -872,6 +913,9 @@ TEST_P(TracedFilesCliTest, NoFileOfAnotherHandIsReadOrWrittenThrough) {
   EXPECT_NE(control.status, 124) << Describe(control);
   EXPECT_EQ(Escaped(first.trace), std::vector<std::string>{});
   EXPECT_EQ(Escaped(control.trace), std::vector<std::string>{});
+  EXPECT_EQ(UntrustedCode(first.trace), std::vector<std::string>{});
+  EXPECT_EQ(UntrustedCode(control.trace), std::vector<std::string>{});
+  EXPECT_FALSE(first.trace.mapped.empty()) << "the trace shows no library mapped";
   const std::vector<test::TracedName> names = SharedNames({&first.trace, &control.trace});
   // Every case touches something in the shared folders: its return file, its input, its output.
   EXPECT_FALSE(names.empty()) << "the traces name nothing in the shared folders";

@@ -53,13 +53,13 @@ class TrustedModulesCliTest : public ::testing::Test, public test::ProgramRunner
   }
 
   // The status query (code 9) with `modules`: its run, its answer in `answer`.
-  test::RunResult Status(const std::string& modules, std::string& answer) {
+  test::RunResult Status(const std::string& modules, std::string& answer, const std::string& environment = "") {
     Settings(modules);
     fs::remove(marker_);
     fs::remove(work_ / "ret" / "recibo.txt");
     const test::RunResult r =
         RunVelnor("SP 9", "SOFTHSM2_CONF='" + test::TestToken().conf.string() + "' VELNOR_MODULE_MARKER='" +
-                              marker_.string() + "'");
+                              marker_.string() + "' " + environment);
     answer = text::AnsiToUtf8(ReadBytes(work_ / "ret" / "recibo.txt"));
     return r;
   }
@@ -86,6 +86,7 @@ TEST_F(TrustedModulesCliTest, NoModuleAnotherUserCouldPutThereIsEverLoaded) {
   fs::create_symlink(test::TestToken().module, shared_ / "link-alheio.so");
   ::lchown((shared_ / "link-alheio.so").c_str(), test::kNobody, test::kNobody);
   PlaceModule(work_ / "relativo.so", 0);
+  PlaceModule(own_ / "marcador.so", 0);
   const std::string shared = shared_.path().string();
   const std::string open = open_.path().string();
   const struct Case {
@@ -107,6 +108,8 @@ TEST_F(TrustedModulesCliTest, NoModuleAnotherUserCouldPutThereIsEverLoaded) {
       {"a relative path without a folder", "relativo.so", "o caminho não é absoluto"},
       {"a bad module before the token's own", shared + "/alheio.so;" + test::TestToken().module,
        "o arquivo \"" + shared + "/alheio.so\" é de outro usuário"},
+      {"the user's own module named with a final \"/\"", (own_ / "marcador.so").string() + "/",
+       "\"" + (own_ / "marcador.so").string() + "\" não é uma pasta"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,6 +147,27 @@ TEST_F(TrustedModulesCliTest, TheProgramsOwnModuleIsLoadedAndSigns) {
     EXPECT_EQ(answer, "107 - Serviço em Operação\r\n") << r.err;
     EXPECT_EQ(r.err.find("não foi carregado"), std::string::npos) << r.err;
   }
+}
+
+TEST_F(TrustedModulesCliTest, AModuleFindsTheLibrariesBesideItAndALoadThatFailsSaysWhy) {
+  // A card maker's module built with the run path $ORIGIN, its library beside it.
+  fs::create_directory(own_ / "cartao");
+  fs::copy_file(BESIDE_MODULE, own_ / "cartao" / "modulo.so");
+  fs::copy_file(BESIDE_DEPENDENCY, own_ / "cartao" / fs::path(BESIDE_DEPENDENCY).filename());
+  const std::string module = (own_ / "cartao" / "modulo.so").string();
+  std::string answer;
+  test::RunResult r = Status(module, answer, "VELNOR_BESIDE_MODULE='" + test::TestToken().module + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(answer, "107 - Serviço em Operação\r\n") << r.err;
+
+  // Without its library, the loader's reason reaches the answer.
+  fs::remove(own_ / "cartao" / fs::path(BESIDE_DEPENDENCY).filename());
+  r = Status(module, answer);
+  EXPECT_NE(answer.find("Falha ao carregar o módulo PKCS #11 \"" + module + "\": " +
+                        fs::path(BESIDE_DEPENDENCY).filename().string() +
+                        ": cannot open shared object file: No such file or directory"),
+            std::string::npos)
+      << answer;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The roots the program trusts are the installation's own: as root, with the
-// authorities' folder "ICP-Brasil" writable by a second user (mode 1777), a
-// root that user put there, or a link there to a root, is refused and told. A
-// server whose certificate is of that root is not trusted (the status query
-// does not reach it), and a note signed again under that root with the
+// The roots the program trusts are the installation's own: as root, with a
+// second user, a root of that user's in the authorities' folder "ICP-Brasil",
+// or a link there to a root, is refused and told, and so is the whole folder
+// when another user may write it (modes 1777 and 0777), whoever's its roots.
+// A server whose certificate is of such a root is not trusted (the status
+// query does not reach it), and a note signed again under that root with the
 // issuer's CNPJ proves nothing (it is not filed). The same root as a file of
-// the installation's own is trusted for both.
+// the installation's own, in a folder no other user may write, is trusted for
+// both.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,8 +41,10 @@ class TrustedRootsCliTest : public test::AuthorityOperationsTest {
   void SetUp() override {
     if (!test::CanRunAsNobody()) FAIL() << test::kSecondUserNeeded;
     testpki::WriteTestPki({otherRoot_.path(), test::TestPki().cnpj});
-    ::chmod((program_ / "ICP-Brasil").c_str(), 01777);
+    ::chmod(RootsFolder().c_str(), 0755);
   }
+
+  fs::path RootsFolder() const { return program_ / "ICP-Brasil"; }
 
   fs::path Planted() const { return program_ / "ICP-Brasil" / "outra-raiz.pem"; }
 
@@ -71,23 +75,47 @@ TEST_F(TrustedRootsCliTest, AServerOfARootAnotherUserPutThereIsNotTrusted) {
                     (otherRoot_ / "server-key.pem").string()}});
   WriteBytes(work_ / "NFeServicos.ini", ReadBytes(authority_->ServicesIni()));
   Settings({"TimeOut=3000"});
-  for (const Plant plant : {Plant::kOtherUsersFile, Plant::kLink, Plant::kOwnFile}) {
-    SCOPED_TRACE(Shown(plant));
-    PlantRoot(plant);
+  const std::string openFolder =
+      "A pasta \"" + RootsFolder().string() + "\" pode ser gravada por outros usuários e não foi usada";
+  const struct Case {
+    mode_t mode;
+    const char* shownMode;
+    Plant plant;
+    std::string told;  // empty: trusted
+  } cases[] = {
+      {0755, "0755", Plant::kOtherUsersFile, Told(Plant::kOtherUsersFile)},
+      {0755, "0755", Plant::kLink, Told(Plant::kLink)},
+      {0755, "0755", Plant::kOwnFile, ""},
+      {01777, "1777", Plant::kOwnFile, openFolder},
+      {0777, "0777", Plant::kOwnFile, openFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Shown(c.plant)) + " in a folder of mode " + c.shownMode);
+    ::chmod(RootsFolder().c_str(), c.mode);
+    PlantRoot(c.plant);
     const int before = authority_->Connections();
+    const std::size_t records = authority_->Records().size();
     const test::RunResult r = RunVelnor("SP 9");
     const std::string answer = AnswerText();
-    if (plant == Plant::kOwnFile) {
+    if (c.told.empty()) {
       EXPECT_EQ(answer, "107 - Serviço em Operação\r\n") << r.err;
       EXPECT_EQ(r.err.find("O certificado \""), std::string::npos) << r.err;
       continue;
     }
-    EXPECT_NE(r.err.find(Told(plant)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     EXPECT_TRUE(answer.starts_with("999 - ")) << answer;
     // The handshake failed: no request reached the server.
-    EXPECT_EQ(authority_->Records().size(), 0u);
+    EXPECT_EQ(authority_->Records().size(), records);
     EXPECT_GE(authority_->Connections(), before);
   }
+  // A root file too large to be one is told, not dropped unsaid.
+  ::chmod(RootsFolder().c_str(), 0755);
+  fs::remove(Planted());
+  WriteBytes(Planted(), ReadBytes(otherRoot_ / "ca.pem") + std::string((std::size_t{16} << 20) + 1, '\n'));
+  const test::RunResult r = RunVelnor("SP 9");
+  EXPECT_NE(r.err.find("O certificado \"" + Planted().string() + "\" tem mais de 16 MiB e não foi lido"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(TrustedRootsCliTest, ANoteSignedUnderARootAnotherUserPutThereIsNeverFiled) {

@@ -26,12 +26,11 @@ if(roots)
   message(FATAL_ERROR "ICP-Brasil is not empty: ${roots}")
 endif()
 
-# The installed binaries look for libraries beside them only, never in the
-# caller's folder.
+# The installed binaries search no folder of their own, neither the caller's
+# nor the program folder.
 execute_process(COMMAND "${RUNPATHS}" "${prefix}/velnor" "${prefix}/libvelnor_printing.so"
   "${prefix}/libvelnor_windows.so" RESULT_VARIABLE result OUTPUT_VARIABLE entries ERROR_VARIABLE errors)
-if(NOT result EQUAL 0 OR NOT entries STREQUAL
-   "${prefix}/velnor\t$ORIGIN\n${prefix}/libvelnor_printing.so\t$ORIGIN\n${prefix}/libvelnor_windows.so\t$ORIGIN\n")
+if(NOT result EQUAL 0 OR NOT entries STREQUAL "")
   message(FATAL_ERROR "run paths of the installed binaries (${result}): ${entries}${errors}")
 endif()
 

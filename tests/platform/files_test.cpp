@@ -309,6 +309,33 @@ TEST(FileWrites, ALinkFoundAtTheNameIsReplacedNeverWrittenThrough) {
 // Appends go only into a regular file of the user's own with one name: a file
 // another user made first at the name, writable by all, or a hard link to
 // one, is replaced by a file of the user's own, and theirs keeps what it held.
+// An append to the user's own file that allows more than a new file would be
+// given narrows it first: a log made 0644 before is its owner's alone again.
+TEST(FileAppends, TheUsersOwnFileIsNarrowedToANewFilesMode) {
+  const struct Case {
+    mode_t before;
+    mode_t newFileMode;
+    mode_t after;
+  } cases[] = {{0644, 0600, 0600}, {0666, 0600, 0600}, {0400, 0600, 0400}, {0644, 0666, 0644}, {04755, 0666, 0644}};
+  for (const Case& c : cases) {
+    for (const bool wholeLines : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.newFileMode) + (wholeLines ? " lines" : ""));
+      test::TempDir dir;
+      WriteBytes(dir / "LOG.TXT", "antes\r\n");
+      ::chmod((dir / "LOG.TXT").c_str(), c.before | S_IWUSR);
+      if (wholeLines) {
+        AppendWholeLines(dir / "LOG.TXT", "novo\r\n", true, c.newFileMode);
+      } else {
+        AppendToFile(dir / "LOG.TXT", "novo\r\n", c.newFileMode);
+      }
+      struct stat info {};
+      ASSERT_EQ(::lstat((dir / "LOG.TXT").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, c.after | S_IWUSR);
+      EXPECT_EQ(ReadBytes(dir / "LOG.TXT"), "antes\r\nnovo\r\n");
+    }
+  }
+}
+
 TEST(FileAppends, AnotherUsersFileAtTheNameIsReplacedNeverAppendedTo) {
   if (::geteuid() != 0) GTEST_FAIL() << test::kRootNeeded << "to make another user's file";
   struct Writer {

@@ -41,14 +41,13 @@ TEST_F(TrustedFileTest, TheUsersOwnFileInTheUsersOwnFolderIsOpened) {
   const std::optional<TrustedFile> file = OpenTrustedFile(own_ + "/modulo.so");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->found, dir_ / "modulo.so");
-  // Loaded through the very file opened.
-  const std::string name = LoadableName(*file);
-  EXPECT_EQ(name, "/proc/self/fd/" + std::to_string(file->fd.get()));
-  struct stat shown {};
-  struct stat opened {};
-  ASSERT_EQ(::stat(name.c_str(), &shown), 0);
-  ASSERT_EQ(::stat((dir_ / "modulo.so").c_str(), &opened), 0);
-  EXPECT_EQ(shown.st_ino, opened.st_ino);
+  struct stat checked {};
+  struct stat named {};
+  ASSERT_EQ(::fstat(file->fd.get(), &checked), 0);
+  ASSERT_EQ(::stat((dir_ / "modulo.so").c_str(), &named), 0);
+  EXPECT_EQ(checked.st_ino, named.st_ino);
+  EXPECT_TRUE(CheckTrustedFolder(own_));
+  EXPECT_FALSE(CheckTrustedFolder(own_ + "/nenhuma"));
 }
 
 TEST_F(TrustedFileTest, LinksOfTheUsersOwnAreFollowedOneNameAtATime) {
@@ -102,6 +101,16 @@ TEST_F(TrustedFileTest, WhatOthersMayChangeIsRefusedAndSaysWhy) {
             "a pasta \"" + own_ + "/aberta\" pode ser gravada por outros usuários");
   EXPECT_EQ(Refusal(own_ + "/laco-a"), "há links demais no caminho");
   EXPECT_EQ(Refusal(own_), "\"" + own_ + "\" não é um arquivo comum");
+  // A file named as a folder is refused, as the system refuses it.
+  EXPECT_EQ(Refusal(own_ + "/modulo.so/"), "\"" + own_ + "/modulo.so\" não é uma pasta");
+  EXPECT_EQ(Refusal(own_ + "/modulo.so/."), "\"" + own_ + "/modulo.so\" não é uma pasta");
+  // A folder is checked as a file's own folder is.
+  const auto folderRefusal = [](const std::string& path) {
+    return test::ExceptionMessage([&] { CheckTrustedFolder(path); });
+  };
+  EXPECT_EQ(folderRefusal(own_ + "/aberta"), "a pasta \"" + own_ + "/aberta\" pode ser gravada por outros usuários");
+  EXPECT_EQ(folderRefusal(own_ + "/fixa"), "a pasta \"" + own_ + "/fixa\" pode ser gravada por outros usuários");
+  EXPECT_EQ(folderRefusal(own_ + "/modulo.so"), "\"" + own_ + "/modulo.so\" não é uma pasta");
   // A sticky folder above the file's own folder is passed through.
   fs::create_directory(dir_ / "fixa" / "propria");
   ::chmod((dir_ / "fixa" / "propria").c_str(), 0755);

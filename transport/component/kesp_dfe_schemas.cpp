@@ -5,6 +5,7 @@
 
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "platform/files/folder_listing.h"
 #include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/component/kesp_dfe.h"
@@ -19,14 +20,11 @@ bool EndsWithXsd(const std::string& name) {
 // The names of the folder's ".xsd" files, sorted by bytes; none for a missing folder.
 std::vector<std::string> ListSchemaFiles(const std::string& folder) {
   std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (std::string& name : ListFolder(folder).value_or(std::vector<std::string>{})) {
     std::error_code kind;
-    if (!it->is_regular_file(kind)) continue;
-    std::string name = it->path().filename().string();
-    if (EndsWithXsd(name)) names.push_back(std::move(name));
+    if (EndsWithXsd(name) && std::filesystem::is_regular_file(std::filesystem::path(folder) / name, kind))
+      names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -1,6 +1,5 @@
 #include "transport/security/certificate_store.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "platform/base/user_data_folder.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_listing.h"
 #include "platform/text/string_basics.h"
 #include "transport/security/pkcs12_reader.h"
 
@@ -23,24 +23,11 @@ bool IsPkcs12File(const std::filesystem::path& path) {
   return text::SameTextAscii(extension, ".pfx") || text::SameTextAscii(extension, ".p12");
 }
 
-// Closes a folder listing.
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 // The names of the PKCS #12 files of an open folder, in order.
 std::vector<std::string> Pkcs12Names(int folder) {
   std::vector<std::string> names;
-  const int listed = ::dup(folder);
-  if (listed < 0) return names;
-  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listed));
-  if (!dir) {
-    ::close(listed);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(dir.get()))
-    if (IsPkcs12File(entry->d_name)) names.emplace_back(entry->d_name);
-  std::sort(names.begin(), names.end());
+  for (std::string& name : ListFolderAt(folder).value_or(std::vector<std::string>{}))
+    if (IsPkcs12File(name)) names.push_back(std::move(name));
   return names;
 }
 

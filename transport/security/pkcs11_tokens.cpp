@@ -1,5 +1,7 @@
 #include "transport/security/pkcs11_tokens.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -10,7 +12,7 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/base/warnings.h"
-#include "platform/files/trusted_file.h"
+#include "platform/files/trusted_library.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {
@@ -19,9 +21,6 @@ namespace {
 
 struct LoadedModule {
   std::string path;
-  // The module as checked, open while it is loaded: the loader took it by a
-  // name of this descriptor (LoadableName), which no other module may take.
-  std::optional<TrustedFile> file;
   PKCS11_CTX* context = nullptr;
   PKCS11_SLOT* slots = nullptr;
   unsigned int slotCount = 0;
@@ -31,13 +30,6 @@ struct LoadedModule {
 std::vector<std::unique_ptr<LoadedModule>>& LoadedModules() {
   static auto* modules = new std::vector<std::unique_ptr<LoadedModule>>;
   return *modules;
-}
-
-// The descriptors of modules that failed to load, kept open too: a library the
-// loader could not let go of keeps the name it was loaded by.
-void KeepOpen(std::optional<TrustedFile> file) {
-  static auto* kept = new std::vector<TrustedFile>;
-  if (file) kept->push_back(std::move(*file));
 }
 
 std::mutex& ModulesMutex() {
@@ -54,15 +46,22 @@ unsigned long TakeModuleResult() {
   return result;
 }
 
-// The module at `path` opened as the program's own code (trusted_file.h); a
-// module refused is told (platform/base/warnings.h) and raised, never loaded.
-std::optional<TrustedFile> OpenModule(const std::string& path) {
+// The module at `path` loaded as the program's own code (trusted_library.h),
+// by the path its walk proved; a module refused is told
+// (platform/base/warnings.h) and raised, never loaded, and one the loader
+// fails on is raised with the loader's reason.
+std::string LoadedModulePath(const std::string& path) {
   try {
-    return OpenTrustedFile(path);
+    const TrustedLibrary library = LoadTrustedLibrary(path);
+    if (::dlsym(library.handle, "C_GetFunctionList") == nullptr)
+      throw ELibraryNotLoaded("o módulo não tem a função C_GetFunctionList");
+    return library.found;
   } catch (const EFileNotTrusted& e) {
     const std::string message = "O módulo PKCS #11 \"" + path + "\" não foi carregado: " + e.what();
     LogWarning(message);
     throw EKespDFeException(message);
+  } catch (const ELibraryNotLoaded& e) {
+    throw EKespDFeException("Falha ao carregar o módulo PKCS #11 \"" + path + "\": " + e.what());
   }
 }
 
@@ -72,13 +71,11 @@ LoadedModule& LoadModule(const std::string& path) {
   ERR_clear_error();
   auto module = std::make_unique<LoadedModule>();
   module->path = path;
-  module->file = OpenModule(path);
-  module->context = module->file ? PKCS11_CTX_new() : nullptr;
-  // Loaded through the descriptor checked, so what stands at the path by then
-  // does not matter.
-  if (!module->context || PKCS11_CTX_load(module->context, LoadableName(*module->file).c_str()) != 0) {
+  // libp11 takes the library already loaded by that path.
+  const std::string found = LoadedModulePath(path);
+  module->context = PKCS11_CTX_new();
+  if (!module->context || PKCS11_CTX_load(module->context, found.c_str()) != 0) {
     if (module->context) PKCS11_CTX_free(module->context);
-    KeepOpen(std::move(module->file));
     ERR_clear_error();
     throw EKespDFeException("Falha ao carregar o módulo PKCS #11 \"" + path + "\"");
   }
@@ -86,7 +83,6 @@ LoadedModule& LoadModule(const std::string& path) {
     const unsigned long result = TakeModuleResult();
     PKCS11_CTX_unload(module->context);
     PKCS11_CTX_free(module->context);
-    KeepOpen(std::move(module->file));
     char code[16];
     std::snprintf(code, sizeof code, "%08lX", result);
     throw EKespDFeException("Falha ao listar os leitores do módulo PKCS #11 \"" + path +
