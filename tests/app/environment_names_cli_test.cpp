@@ -90,7 +90,9 @@ class EnvironmentNamesCliTest : public test::AuthorityOperationsTest,
       test::GiveToNobody(program_.path());
       test::GiveToNobody(work_.path());
       // The other user's file stays root's.
-      if (!rootsFile_.empty()) EXPECT_EQ(::chown(rootsFile_.c_str(), 0, 0), 0);
+      if (!rootsFile_.empty()) {
+        EXPECT_EQ(::chown(rootsFile_.c_str(), 0, 0), 0);
+      }
     }
     return RunVelnor(arguments, std::string("LD_PRELOAD=") + FIXED_CLOCK_LIBRARY + " VELNOR_FIXED_CLOCK=" +
                                     kFixedClock + (GetParam().asNobody ? std::string(" ") + test::kAsNobody : ""));
@@ -151,7 +153,9 @@ TEST_P(EnvironmentNamesCliTest, ProductionHoldsTheNamesHomologationStandsAsideAn
   EXPECT_EQ(c.productionFirst ? production : homologation, firstNote);
   EXPECT_EQ(SignatureErrors(note, "infNFe"), "");
   EXPECT_EQ(SignatureErrors(noteAside, "infNFe"), "");
-  if (c.first == FirstFile::kTwoNames) EXPECT_EQ(ReadBytes(work_ / "notas" / "copia.xml"), firstNote);
+  if (c.first == FirstFile::kTwoNames) {
+    EXPECT_EQ(ReadBytes(work_ / "notas" / "copia.xml"), firstNote);
+  }
   const fs::path pdf = Shelf(key, "PDF") / (key + ".pdf");
   const fs::path pdfAside = Shelf(key, "PDF") / HomologationName(key + ".pdf");
   EXPECT_EQ(PdfEnvironment(ReadBytes(pdf)), "1");

@@ -280,7 +280,9 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
       const bool keptAside = fs::exists(aside) && ReadBytes(aside) == homologation;
       EXPECT_TRUE(keptAtName || keptAside) << "o documento de homologação se perdeu\n" << productionRun.err;
       EXPECT_EQ(MadeOf(trace, aside, MadeOfHomologation), "") << "a execução em produção usou o de homologação";
-      if (keptAside) EXPECT_FALSE(TellsHomologation(ReadBytes(name))) << "a produção não tomou o nome";
+      if (keptAside) {
+        EXPECT_FALSE(TellsHomologation(ReadBytes(name))) << "a produção não tomou o nome";
+      }
       report << "  " << Shown(name) << (filedHere ? " (arquivado)" : " (lido)")
              << ": produção mantida no nome, homologação " << (filedHere ? "ao lado" : "não encontrada")
              << " (saída " << homologationRun.status << ", limpa " << clean.status
