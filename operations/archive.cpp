@@ -5,9 +5,10 @@
 #include <optional>
 #include <system_error>
 
+#include "fiscal/files/environment_names.h"
+#include "operations/operation_input.h"
 #include "platform/base/file_faults.h"
 #include "platform/base/warnings.h"
-#include "platform/files/document_environment.h"
 #include "platform/files/files.h"
 #include "platform/files/folder_listing.h"
 #include "shell/settings_file.h"
@@ -75,7 +76,8 @@ std::filesystem::path ShelfFolder(ArchiveShelf shelf, std::string_view monthFold
 
 void PlaceOnShelf(ArchiveShelf shelf, std::string_view monthFolder, const std::string& fileName,
                   std::string_view bytes) {
-  PlaceFileContent(EnterShelf(shelf, monthFolder), fileName, bytes);
+  const EnteredFolder folder = EnterShelf(shelf, monthFolder);
+  PlaceFileContent(folder, NameToFile(folder, fileName, ConfiguredEnvironment()), bytes);
 }
 
 std::string ProcNFeFileName(std::string_view key) { return std::string(key) + "-ProcNFE.xml"; }
@@ -126,26 +128,20 @@ std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::
                          const std::string& fileName, EarlierFiled earlier) {
   try {
     const EnteredFolder folder = EnterShelf(shelf, monthFolder);
-    // Only a document read as the run's own is kept; anything else there is replaced.
+    const DocumentEnvironment runs = ConfiguredEnvironment();
+    // Only a document of the run's environment read as the run's own is kept;
+    // anything else there is replaced, or stands aside.
     if (earlier == EarlierFiled::kKept) {
       try {
-        if (const std::optional<std::string> filed = folder.ReadFile(fileName)) {
-          // Kept as the document filed, unless it is of the other environment.
-          const std::string fault =
-              source.Read() ? OtherEnvironmentFault(*filed, *source.bytes, (folder / fileName).lexically_normal()) : "";
-          if (!fault.empty()) LogWarning(fault);
-          return fault;
-        }
+        if (const std::string own = NameToRead(folder, fileName, runs); !own.empty() && folder.ReadFile(own))
+          return "";
       } catch (const EFileNotRead&) {
         // Not the run's: replaced below.
       }
     }
     if (!source.Read()) return source.WhyNotRead();
-    PlaceFileContent(folder, fileName, *source.bytes);
+    PlaceFileContent(folder, NameToFile(folder, fileName, runs), *source.bytes);
     return "";
-  } catch (const EOtherEnvironmentFiled& e) {
-    // Told where it was refused.
-    return e.what();
   } catch (const EFolderNotEntered& e) {
     LogWarning(std::string(e.what()) + "; documento não arquivado: " + source.path.string());
     return e.what();

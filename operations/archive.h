@@ -37,7 +37,10 @@ EnteredFolder EnterShelf(ArchiveShelf shelf, std::string_view monthFolder);
 std::filesystem::path ShelfFolder(ArchiveShelf shelf, std::string_view monthFolder);
 
 // Writes `bytes` as `fileName` on the shelf of the month, beside its place and
-// renamed in within the entered shelf. Raises as EnterShelf and the write do.
+// renamed in within the entered shelf, at the name of the run's environment
+// (fiscal/files/environment_names.h: production's at the name, a homologation
+// document there first stepping aside; homologation's aside when production's
+// is there). Raises as EnterShelf and the write do.
 void PlaceOnShelf(ArchiveShelf shelf, std::string_view monthFolder, const std::string& fileName,
                   std::string_view bytes);
 
@@ -74,12 +77,12 @@ enum class EarlierFiled { kReplaced, kKept };
 
 // Files `source`, a document read as ReadStoredDocument reads it, as
 // `fileName` on the shelf of the month, as PlaceOnShelf writes; with
-// EarlierFiled::kKept a document there stays as it is when it reads as a
-// stored document (anything else there is replaced). A document of the other
-// environment there always stays, and `source` is not filed. Empty when filed
-// (or kept); the reason otherwise: the source not read, the shelf not entered
-// or a document of the other environment there (both told too, as a warning
-// on stderr and in the log) or the write failed.
+// EarlierFiled::kKept the run's environment's document there stays as it is
+// when it reads as a stored document (anything else there is replaced, and
+// the other environment's stays or steps aside as PlaceOnShelf says). Empty
+// when filed (or kept); the reason otherwise: the source not read, the shelf
+// not entered (told too, as a warning on stderr and in the log), the file at
+// the name unreadable or the write failed.
 std::string FileDocument(const StoredDocument& source, ArchiveShelf shelf, std::string_view monthFolder,
                          const std::string& fileName, EarlierFiled earlier = EarlierFiled::kReplaced);
 

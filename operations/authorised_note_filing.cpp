@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
+#include "fiscal/files/environment_names.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/signature.h"
 #include "operations/archive.h"
@@ -134,7 +135,7 @@ std::string FileAuthorisedNote(const RunContext& run, const std::string& documen
   if (const std::string fault = NoteFault(document, key, origin, &plain); !fault.empty())
     throw EKespException("documento autorizado não confere: " + fault);
   const EnteredFolder shelf = EnterShelf(ArchiveShelf::NFe, MonthFolderOfKey(key));
-  const std::string name = ProcNFeFileName(key);
+  const std::string name = NameToFile(shelf, ProcNFeFileName(key), run.Environment());
   std::string earlierFault;
   try {
     if (const std::optional<std::string> earlier = shelf.ReadFile(name)) earlierFault = ProtocolledNoteFault(*earlier, key);

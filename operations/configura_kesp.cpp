@@ -185,7 +185,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
     }
   }
 
-  c.WebServices().SetAmbiente(run.mVersao == "1" ? taProducao : taHomologacao);
+  c.WebServices().SetAmbiente(TpAmbOf(run.Environment()));
   c.Geral().SetFormaEmissao(EmissionTypeOf(tpEmiss));
   c.Arquivos().SetPathSchemas(EngineSchemaFolder());
   c.WebServices().SetUF(run.mUF);

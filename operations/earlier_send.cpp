@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fiscal/files/environment_names.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
 #include "operations/authorised_note_filing.h"
@@ -45,6 +46,11 @@ std::string AsidePrefix(const std::string& key) { return key + "-nfe-anterior-";
 std::string AsideName(const std::string& key, int n) { return AsidePrefix(key) + std::to_string(n) + ".xml"; }
 
 std::string WorkingName(const std::string& key) { return key + "-nfe.xml"; }
+
+// The name of the run's environment's working copy; empty when only the other's is there.
+std::string OwnWorkingName(const EnteredFolder& folder, const std::string& key) {
+  return NameToRead(folder, WorkingName(key), ConfiguredEnvironment());
+}
 
 // The working folder entered; nullopt when it is missing or refused.
 std::optional<EnteredFolder> WorkingFolder(const std::string& xmlFolder) {
@@ -120,12 +126,13 @@ bool SignedBefore(const std::string& xmlFolder, const std::string& key) {
 
 void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key) {
   const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);
-  const std::string working = WorkingName(key);
+  // The run's environment's copy; the other's stays where it is.
+  const std::string working = folder ? OwnWorkingName(*folder, key) : "";
   // A link at its name, or another user's file, is no copy of the program's.
-  if (!folder || !folder->HoldsFile(working)) return;
+  if (working.empty() || !folder->HoldsFile(working)) return;
   const std::optional<std::string> bytes = BytesIfReadable(*folder, working);
   if (!bytes) return;
-  // A copy of the other environment stays where it is, and is not replaced.
+  // A copy of the other environment set aside by an earlier program stays too.
   const DocumentEnvironment tells = EnvironmentOf(*bytes);
   if (tells != DocumentEnvironment::kUnknown && tells != ConfiguredEnvironment()) return;
   // An unsigned copy, or one already kept, holds nothing more.
@@ -151,7 +158,7 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
   for (int n = 1;; ++n) {
     // One that cannot be removed stays, and the next ones are still tried.
     const std::string copy = AsideName(key, n);
-    if (RemoveUnlessOtherEnvironment(*folder, copy, ConfiguredEnvironment()) != 0 && !folder->HoldsAnything(copy))
+    if (RemoveOwnEnvironmentsFile(*folder, copy, ConfiguredEnvironment()) != 0 && !folder->HoldsAnything(copy))
       return;
   }
 }
@@ -161,11 +168,10 @@ void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& k
 // written out by the file system at once, and then costs more to remove. All
 // within the working folder entered.
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key) {
-  const std::string working = WorkingName(key);
   const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder);
-  if (!folder) throw EFileError(FileErrorMessage("gravar", fs::path(xmlFolder) / working, ENOENT));
+  if (!folder) throw EFileError(FileErrorMessage("gravar", fs::path(xmlFolder) / WorkingName(key), ENOENT));
+  const std::string working = NameToFile(*folder, WorkingName(key), ConfiguredEnvironment());
   const int fd = folder->Descriptor();
-  KeepOtherEnvironmentsDocument(*folder, working, document);
   std::string aside;
   if (folder->HoldsAnything(working)) {
     for (int n = 1; aside.empty() || folder->HoldsAnything(aside); ++n) aside = AsideName(key, n);
@@ -232,7 +238,7 @@ std::string SignedCopyOfDigest(const std::string& xmlFolder, const std::string& 
   std::vector<std::optional<std::string>> candidates;
   if (const std::optional<EnteredFolder> folder = WorkingFolder(xmlFolder)) {
     for (const std::string& copy : EarlierCopies(*folder, key)) candidates.push_back(BytesIfReadable(*folder, copy));
-    candidates.push_back(BytesIfReadable(*folder, WorkingName(key)));
+    candidates.push_back(BytesIfReadable(*folder, OwnWorkingName(*folder, key)));
   }
   for (StoredDocument& filed : ReadFiledNoteCopies(key)) candidates.push_back(std::move(filed.bytes));
   for (const std::optional<std::string>& bytes : candidates) {
@@ -261,7 +267,7 @@ std::string FirstSignedCopy(const std::string& xmlFolder, const std::string& key
     // The copies kept aside by their numbers, as DropEarlierWorkingCopies finds them.
     std::vector<std::string> names;
     for (int n = 1; folder->HoldsAnything(AsideName(key, n)); ++n) names.push_back(AsideName(key, n));
-    names.push_back(WorkingName(key));
+    names.push_back(OwnWorkingName(*folder, key));
     for (const std::string& name : names)
       if (std::string signedNote = proven(BytesIfReadable(*folder, name)); !signedNote.empty()) return signedNote;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "fiscal/files/environment_names.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
@@ -102,13 +103,12 @@ void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string
   }
   if (!entered) return;
   const DocumentEnvironment runs = ConfiguredEnvironment();
-  for (const std::string& name : names) RemoveUnlessOtherEnvironment(*entered, name, runs);
+  for (const std::string& name : names) RemoveOwnEnvironmentsFile(*entered, name, runs);
 }
 
 DocumentEnvironment ConfiguredEnvironment() {
   // As the component is configured: "1" production, anything else homologation.
-  return ReadString(OpenSettingsFile(), kKeyAmbiente) == "1" ? DocumentEnvironment::kProduction
-                                                             : DocumentEnvironment::kHomologation;
+  return EnvironmentOfSetting(ReadString(OpenSettingsFile(), kKeyAmbiente));
 }
 
 }  // namespace velnor

@@ -12,7 +12,7 @@
 
 #include "nfe/dfe/file_name_key.h"
 #include "nfe/model/nfe_codes.h"
-#include "platform/files/document_environment.h"
+#include "fiscal/files/document_environment.h"
 
 namespace velnor {
 
@@ -53,8 +53,8 @@ bool CheckFirstRecord(RunContext& run, TxtReader& txt, std::string_view line, st
 // The text as an integer; EConvertError "'<text>' não é um valor inteiro válido".
 int IntegerOf(std::string_view text);
 
-// Deletes each file of `folder` named in `names`, where it exists; a document
-// of the other environment than the run's is kept, and told.
+// Deletes the run's environment's file of each name of `names` in `folder`,
+// where it exists; the other environment's stays.
 void DeleteWorkingFiles(const std::string& folder, const std::vector<std::string>& names);
 
 // The environment the settings choose ("Ambiente" "1" production, any other

@@ -65,7 +65,7 @@ void PrintDocuments(RunContext& run, TxtReader& txt, NoteChoices& choices, Print
         printing.PrintDanfe(stored.path.string(), modelo, choices, *stored.bytes);
         if (TrimBlanks(ReadField(line, kPrintRecord["EmailFlag"])) == "S" && MailEnabled()) {
           run.Arquivo = key + "-ProcNFE.Xml";
-          printing.EmailDocument(stored.path.string(), run.mDiretorioXml + key + ".pdf", 3, *stored.bytes);
+          printing.EmailDocument(stored.path.string(), WorkingPdf(run, key), 3, *stored.bytes);
         }
       } else {
         // The print says so in the return file and goes on with the next record.

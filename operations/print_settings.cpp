@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "fiscal/files/environment_names.h"
 #include "fiscal/files/file_utils.h"
 #include "operations/archive.h"
 #include "platform/base/dialogs.h"
@@ -19,6 +20,19 @@ std::string PrintSetting(const NumberSetting& key) { return ReadString(OpenSetti
 bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail) == "S"; }
 
 bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF) == "S"; }
+
+std::string WorkingPdf(const RunContext& run, std::string_view key) {
+  return WorkingFileOfRun(run, std::string(key) + ".pdf");
+}
+
+std::string WorkingFileOfRun(const RunContext& run, const std::string& name) {
+  try {
+    return run.mDiretorioXml + NameToFile(EnterWorkingFolder(run.mDiretorioXml), name, run.Environment());
+  } catch (const std::exception&) {
+    // The print tells why the folder cannot take it.
+    return run.mDiretorioXml + name;
+  }
+}
 
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
   const std::filesystem::path pdf(workingPdf);

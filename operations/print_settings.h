@@ -20,6 +20,12 @@ bool MailEnabled();
 // "SalvarPDF" of "Diretórios" is "S": each note printed gets its PDF made and archived.
 bool ArchivesPdf();
 
+// The path of the working file `name` in the run's "Xml" folder, at the run's
+// environment's name (fiscal/files/environment_names.h); WorkingPdf's is
+// key + ".pdf".
+std::string WorkingFileOfRun(const RunContext& run, const std::string& name);
+std::string WorkingPdf(const RunContext& run, std::string_view key);
+
 // Copies the working PDF of a key into the archive month's "PDF" folder.
 void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
 

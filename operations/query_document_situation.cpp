@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "fiscal/files/environment_names.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/unreadable_answer.h"
 #include "nfe/model/answer_codes.h"
@@ -61,7 +62,8 @@ void RestoreWorkingCopy(const RunContext& run, std::string_view key, const std::
                         const NoteSignerTrust& trust) {
   try {
     const EnteredFolder working = EnterWorkingFolder(xmlFolder);
-    if (working.HoldsAnything(WorkingCopyName(key))) return;
+    const std::string own = NameToRead(working, WorkingCopyName(key), run.Environment());
+    if (!own.empty() && working.HoldsAnything(own)) return;
     std::vector<std::string> shelves{"NFe"};
     if (ModelOfKey(key) != moNFe) shelves.insert(shelves.begin(), "NFCe");
     for (const std::string& shelf : shelves) {
@@ -72,7 +74,7 @@ void RestoreWorkingCopy(const RunContext& run, std::string_view key, const std::
         run.GravaLog("Cópia arquivada " + archived.path.string() + " não restaurada: " + fault);
         continue;
       }
-      PlaceFileContent(working, WorkingCopyName(key), *archived.bytes);
+      PlaceFileContent(working, NameToFile(working, WorkingCopyName(key), run.Environment()), *archived.bytes);
       return;
     }
   } catch (const std::exception&) {
@@ -242,7 +244,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
         RunAfterAnswer(run, [&] {
           requireStored();
           run.Arquivo = key + "-ProcNFE.Xml";
-          printing.EmailDocument(stored.path.string(), run.mDiretorioXml + key + ".pdf", 2, *stored.bytes);
+          printing.EmailDocument(stored.path.string(), WorkingPdf(run, key), 2, *stored.bytes);
         });
       }
     }

@@ -576,7 +576,7 @@ class StagedNotesSend {
       RunAfterAnswer(run, [&] {
         run.Arquivo = result.key + "-ProcNFE.Xml";
         if (!archived.Read()) throw EKespException(archived.WhyNotRead());
-        printing.EmailDocument(archived.path.string(), run.mDiretorioXml + result.key + ".pdf", 1, *archived.bytes);
+        printing.EmailDocument(archived.path.string(), WorkingPdf(run, result.key), 1, *archived.bytes);
       });
     }
   }

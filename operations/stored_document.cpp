@@ -1,5 +1,7 @@
 #include "operations/stored_document.h"
 
+#include "fiscal/files/environment_names.h"
+#include "operations/operation_input.h"
 #include "platform/base/errors.h"
 #include "platform/files/entered_folder.h"
 
@@ -11,11 +13,27 @@ std::string StoredDocument::WhyNotRead() const {
   return "O arquivo \"" + path.string() + "\" não foi encontrado";
 }
 
+std::string OtherEnvironmentOnlyMessage(const std::filesystem::path& path, DocumentEnvironment runs) {
+  return "O arquivo \"" + path.string() + "\" guarda um documento de " +
+         std::string(EnvironmentName(OtherEnvironment(runs))) +
+         "; o de " + std::string(EnvironmentName(runs)) + " não foi encontrado";
+}
+
 StoredDocument ReadStoredDocument(const std::filesystem::path& root, const std::filesystem::path& relative) {
   const std::filesystem::path normal = root.lexically_normal();
   StoredDocument document{normal / relative, std::nullopt, ""};
   try {
-    document.bytes = ReadBelowRoot(normal, relative);
+    const std::optional<EnteredFolder> folder = EnteredFolder::Find(normal, relative.parent_path());
+    if (!folder) return document;
+    // The run's environment's document, at the name or aside.
+    const DocumentEnvironment runs = ConfiguredEnvironment();
+    const std::string name = NameToRead(*folder, relative.filename().native(), runs);
+    if (name.empty()) {
+      document.refusal = OtherEnvironmentOnlyMessage(document.path, runs);
+      return document;
+    }
+    document.path = normal / relative.parent_path() / name;
+    document.bytes = folder->ReadFile(name);
     // No document the run stores is empty: one that is holds nothing to read.
     if (document.bytes && document.bytes->empty()) {
       document.bytes.reset();

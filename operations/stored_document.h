@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "fiscal/files/document_environment.h"
 #include "platform/files/entered_folder.h"
 
 namespace velnor {
@@ -26,9 +27,16 @@ struct StoredDocument {
 
 // The document `relative` (folders and a name) below `root`: `root` as named,
 // lexically normal, and each folder below it entered (platform/files/entered_folder.h).
-// An empty file is refused, so that no reader takes it for no bytes at all.
-// Creates nothing.
+// The run's environment's document of that name (fiscal/files/environment_names.h):
+// with only the other environment's there, it is refused as not found for
+// this environment (OtherEnvironmentOnlyMessage), and `path` names the file
+// read (a homologation document aside). An empty file is refused, so that no
+// reader takes it for no bytes at all. Creates nothing.
 StoredDocument ReadStoredDocument(const std::filesystem::path& root, const std::filesystem::path& relative);
+
+// "O arquivo "<path>" guarda um documento de produção; o de homologação não
+// foi encontrado" (or the other way round, `runs` the run's environment).
+std::string OtherEnvironmentOnlyMessage(const std::filesystem::path& path, DocumentEnvironment runs);
 
 // ReadStoredDocument of the working folder "Xml" (`xmlFolder`).
 StoredDocument ReadWorkingDocument(const std::string& xmlFolder, const std::filesystem::path& relative);

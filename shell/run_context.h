@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fiscal/files/document_environment.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/temporary_files.h"
 #include "shell/application.h"
@@ -73,6 +74,8 @@ class RunContext {
 
   // The return file: DirRecibo followed by ArqRecibo.
   std::string ReturnFilePath() const { return DirRecibo + ArqRecibo; }
+  // The run's environment, of mVersao: every document it makes, files and reads is of it.
+  DocumentEnvironment Environment() const { return EnvironmentOfSetting(mVersao); }
 
   // Filled by start-up.
   std::string Arquivo;          // argument 1

@@ -62,7 +62,7 @@ void SettingsScreenController::FormShow() {
   ChkDanfeModelo2Click();
   certificates_.PreencheMultCertificados();
   certificates_.SelectCertificateRow(0);
-  if (run_.mVersao != "1") {
+  if (run_.Environment() == DocumentEnvironment::kHomologation) {
     Fields.StatusPanel0 = "  " + std::string(kHomologacao);
     if (Fields.rdgAmbiente != 1) {
       Fields.rdgAmbiente = 1;

@@ -125,7 +125,7 @@ void AssembleIdentification(NoteAssembly& a) {
     ide.dhCont = note.DateWithTime("DataConting", "HoraConting");
     ide.xJust = note.Text("JustConting");
   }
-  ide.tpAmb = a.run.mVersao == "1" ? taProducao : taHomologacao;
+  ide.tpAmb = TpAmbOf(a.run.Environment());
   ide.verProc = "Velnor " + a.made.version;
   ide.cUF = UFAcronymToCode(note.Text("EmitUF"));
   ide.cMunFG = note.Whole("EmitCodMunicipio");

@@ -12,8 +12,6 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
-#include "platform/base/warnings.h"
-#include "platform/files/document_environment.h"
 #include "platform/files/entered_folder.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_identity.h"
@@ -158,31 +156,11 @@ int RenameOver(const std::string& temp, const Place& target) {
   return SyncFolderOf(target.folder, target.name.c_str()) == 0 ? 0 : errno;
 }
 
-// A document of one environment never replaces one of the other: the file at
-// the place, when it is the user's own and tells the other environment, stays
-// as it is, and the refusal is told and raised. Another user's file is never
-// taken for a document of the run's.
-void KeepOtherEnvironmentsDocumentAt(const Place& target, std::string_view bytes) {
-  if (!MayTellEnvironment(bytes)) return;
-  struct stat found {};
-  if (::fstatat(target.folder, target.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(found.st_mode) ||
-      found.st_uid != ::geteuid() || found.st_nlink != 1)
-    return;
-  const std::optional<std::string> earlier = ReadRegularFileAt(target.folder, target.name, kFileReadLimit);
-  if (!earlier) return;
-  if (const std::string fault = OtherEnvironmentFault(*earlier, bytes, target.shown.lexically_normal());
-      !fault.empty()) {
-    LogWarning(fault);
-    throw EOtherEnvironmentFiled(fault);
-  }
-}
-
 // Writes the bytes to a temporary file beside `target` and renames it over the
 // target. Returns the file written: as it stands at the name, or, when another
 // hand put a file there at once, as it was before the rename (then it matches
 // nothing at the name).
 FileIdentity WriteBeside(const Place& target, std::string_view bytes, mode_t mode) {
-  KeepOtherEnvironmentsDocumentAt(target, bytes);
   struct stat written {};
   if (const int error = RenameOver(WriteTemporary(target, bytes, mode, &written), target))
     Fail("gravar", target.shown, error);
@@ -224,30 +202,6 @@ void Replace(const Place& place, std::string_view bytes, mode_t newFileMode, boo
 }
 
 }  // namespace
-
-int RemoveUnlessOtherEnvironment(const EnteredFolder& folder, const std::string& name,
-                                 DocumentEnvironment runs) {
-  const Place place = FolderPlace(folder, name);
-  struct stat found {};
-  if (::fstatat(place.folder, place.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode) &&
-      found.st_uid == ::geteuid() && found.st_nlink == 1) {
-    const std::optional<std::string> bytes = ReadRegularFileAt(place.folder, place.name, kFileReadLimit);
-    const DocumentEnvironment tells =
-        bytes && MayTellEnvironmentOtherThan(*bytes, runs) ? EnvironmentOf(*bytes) : DocumentEnvironment::kUnknown;
-    if (tells != DocumentEnvironment::kUnknown && tells != runs) {
-      LogWarning("O arquivo \"" + place.shown.lexically_normal().string() + "\" guarda um documento de " +
-                 std::string(EnvironmentName(tells)) + " e não foi removido pela execução em " +
-                 std::string(EnvironmentName(runs)));
-      errno = EEXIST;
-      return -1;
-    }
-  }
-  return UnlinkAt(place.folder, place.name.c_str(), 0);
-}
-
-void KeepOtherEnvironmentsDocument(const EnteredFolder& folder, const std::string& name, std::string_view bytes) {
-  KeepOtherEnvironmentsDocumentAt(FolderPlace(folder, name), bytes);
-}
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes,
                         mode_t newFileMode, Links links) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/document_environment.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_messages.h"
 
@@ -57,21 +56,6 @@ std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name
 // file opened without following a link: a link, or anything but a regular
 // file, found at the name is replaced, never written through, and what it
 // points to is left as it is.
-
-// Every writer below that puts a file at a name keeps a document of one
-// environment there from one of the other (document_environment.h): a file
-// of the user's own whose document tells production is never replaced by
-// bytes that tell homologation, nor the other way round; the refusal is told
-// (warnings.h) and raised as EOtherEnvironmentFiled, the file left as it is.
-
-// That check alone, for a writer that moves the file at the name aside first.
-void KeepOtherEnvironmentsDocument(const EnteredFolder& folder, const std::string& name, std::string_view bytes);
-
-// Removes the working file `name` of the folder, unless it is a document of the
-// user's own that tells another environment than `runs`, the run's: that one
-// stays, and is told (warnings.h). UnlinkAt's result (-1 with EEXIST for a
-// file kept).
-int RemoveUnlessOtherEnvironment(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs);
 
 // Replaces the file's content in one step (a temporary file renamed over it), so
 // that a failed write leaves the old content whole. A regular file of the

@@ -14,7 +14,7 @@ struct PdfInfo {
   std::string keywords;
   std::string creator;
   // The document's environment, its tpAmb ("1" production, "2" homologation),
-  // written as the entry "/Ambiente" (document_environment.h reads it).
+  // written as the entry "/Ambiente".
   std::string environment;
 };
 

@@ -115,8 +115,8 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const Not
   const std::string sequence(SequenceDigits(tbCCe.FieldByName("NumeroCCe").AsString()));
   if (!IsStrictAccessKey(key) || sequence.empty()) throw EKespException(kLetterMismatch);
   Engine.ConfiguraDanfeNovo();
-  const std::string letterPdf = mDiretorioXml + key + "-" + sequence + "-CCe.pdf";
-  const std::string mailPdf = mDiretorioXml + key + "-" + sequence + ".pdf";
+  const std::string letterPdf = WorkingFileOfRun(Run, key + "-" + sequence + "-CCe.pdf");
+  const std::string mailPdf = WorkingFileOfRun(Run, key + "-" + sequence + ".pdf");
   const bool mail = MailEnabled();
   const std::string printer = PrintSetting(kKeyImpPadraoA4);
   if (Engine.mDanfeModelo2) {

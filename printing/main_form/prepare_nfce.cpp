@@ -30,7 +30,7 @@ void Prepare(EditableReport& target, StagingTables& tables, const RunContext& ru
   if (report::Control* qr = r.FindControl(names.qr)) danfce::MostrarQRCode(*qr, qrText, report::ControlKind::QRCode);
   const std::string id = tables.TbNotas.FieldByName("DestCNPJCPF").AsString();
   if (report::Control* c = r.FindControl(names.document)) c->text = id.size() < 13 ? "CPF: " : "CNPJ: ";
-  const bool homologation = run.mVersao != "1";
+  const bool homologation = run.Environment() == DocumentEnvironment::kHomologation;
   if (report::Control* c = r.FindControl(names.message)) {
     c->text = homologation ? danfe::kNFCeHomologationMark : kFiscalArea;
     if (roll) c->font.size = homologation ? 6 : 7;

@@ -119,7 +119,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
   if (Run.TipoTransmissao == 3) choices.mImprimir = true;
   if (TrimBlanks(choices.mTpImpressao).empty()) choices.mTpImpressao = "1";
   const std::string key = KespNFe1.NotasFiscais().Items(0).NumID();
-  const std::string pdf = Run.mDiretorioXml + key + ".pdf";
+  const std::string pdf = WorkingPdf(Run, key);
 
   auto makePdf = [&] {
     if (Engine.mDanfeModelo2) {

@@ -1,19 +1,21 @@
-// Each environment's documents apart, over every shelf a run files on. Each
-// operation code of the program (found by asking the program for each code)
-// runs once clean, in homologation, against the fake authority, with the file
-// layer's trace on (VELNOR_FILE_TRACE): every name it wrote (renamed over or
-// created) below its folders that holds a document telling its environment is
-// a shelf or working copy of that code. Nothing is listed by hand: a shelf a
-// later change writes joins by itself. Then, for each such name, from the same
-// starting state:
+// Each environment's documents side by side, over every name a run reads or
+// files. Each operation code of the program (found by asking the program for
+// each code) runs once clean, in homologation, against the fake authority,
+// with the file layer's trace on (VELNOR_FILE_TRACE): every name it opened,
+// wrote (renamed over) or created below its folders that holds a document
+// telling its environment is a shelf or working copy of that code. Nothing is
+// listed by hand: a shelf a later change reads or writes joins by itself.
+// Then, for each such name, from the same starting state:
 // - a production document planted there first (the homologation one turned
 //   into a consistent production one: tpAmb 1 throughout, re-signed with the
 //   same test certificate, its protocol's digVal, tpAmb and nProt to match),
-//   and the same run in homologation: the production file stays byte for byte,
-//   the run tells it on stderr and in the log when it left its answer apart,
-//   and a document of the authority's answer left unfiled ends above 0;
-// - the homologation document planted, and the run in production (which the
-//   fake authority refuses): the homologation file stays byte for byte.
+//   and the same run in homologation: the production file stays byte for
+//   byte at the name; the run writes nothing made of it (no file it writes
+//   tells production, its answer carries no production protocol); a name it
+//   filed it files aside, as the clean run answered;
+// - the homologation document planted, and the run in production (the fake
+//   switched to receive production): the homologation document stays byte for
+//   byte, at the name or aside, and nothing the run writes tells homologation.
 // Each case writes what it found to environment-shelves/<case>.txt in the
 // build folder.
 
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fiscal/files/environment_names.h"
 #include "platform/text/windows1252.h"
 #include "tests/app/authority_operations_fixture.h"
 #include "tests/fake_authority/xml_signer.h"
@@ -46,7 +49,6 @@ using test::WriteBytes;
 constexpr const char* kFixedClock = "1773147600";  // 2026-03-10T10:00:00-03:00, the authority's clock
 constexpr const char* kNoOperation = "Nenhuma operação para o tipo de transmissão ";
 constexpr const char* kNoCode = "É necessário informar o tipo de transmissão";
-constexpr const char* kKeptProduction = "guarda um documento de produção";
 
 class EnvironmentShelvesTest;
 
@@ -177,10 +179,12 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
 
  protected:
   // The names the trace shows written below the working folder (renamed over,
-  // or created other than as a temporary).
-  std::set<fs::path> Written(const fs::path& trace) const {
+  // or created other than as a temporary); with `opened`, those opened too.
+  std::set<fs::path> Written(const fs::path& trace, bool opened = false) const {
     std::set<fs::path> names;
-    static const std::regex line(R"(\d+ (renomear|criar) (.*))");
+    static const std::regex written(R"(\d+ (renomear|criar) (.*))");
+    static const std::regex touched(R"(\d+ (renomear|criar|abrir) (.*))");
+    const std::regex& line = opened ? touched : written;
     const std::string text = ReadBytes(trace);
     for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
       fs::path path = (*it)[2].str();
@@ -192,11 +196,6 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
       names.insert(path);
     }
     return names;
-  }
-  // What the run told on stderr and in the log alike, `text` in each.
-  bool Told(const RunResult& run, const std::string& text) const {
-    return run.err.find(text) != std::string::npos &&
-           text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT")).find(text) != std::string::npos;
   }
   std::string Shown(const fs::path& path) const { return fs::relative(path, work_.path()).string(); }
 
@@ -212,15 +211,19 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
     const std::string cleanAnswer = ReadBytes(Answer());
     ASSERT_EQ(clean.status, 0) << clean.err;
     ASSERT_FALSE(Written(trace).empty()) << "o rastro das operações de arquivo está vazio: VELNOR_FILE_TRACE";
-    // The homologation documents the clean run wrote, and those it removed again.
+    // The homologation documents the clean run read or wrote, and those it removed again.
+    const std::set<fs::path> filed = Written(trace);
     std::map<fs::path, std::string> documents;
     std::string anyDocument;
     std::vector<fs::path> removed;
-    for (const fs::path& name : Written(trace)) {
-      const std::string bytes = ReadBytes(name);
+    for (const fs::path& name : Written(trace, true)) {
       if (!fs::exists(name)) {
-        if (name.extension() == ".xml") removed.push_back(name);
-      } else if (TellsHomologation(bytes)) {
+        if (name.extension() == ".xml" && filed.contains(name)) removed.push_back(name);
+        continue;
+      }
+      if (!fs::is_regular_file(name)) continue;  // a folder entered
+      const std::string bytes = ReadBytes(name);
+      if (TellsHomologation(bytes)) {
         documents[name] = bytes;
         if (anyDocument.empty() && !bytes.starts_with("%PDF")) anyDocument = bytes;
       }
@@ -238,6 +241,7 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
 
     for (const auto& [name, homologation] : documents) {
       const std::string production = ProductionVersion(homologation);
+      const fs::path aside = name.parent_path() / HomologationName(name.filename().string());
       SCOPED_TRACE(Shown(name));
       ASSERT_NE(production, homologation) << "sem versão de produção";
       const bool archived = Shown(name).starts_with("notas/");
@@ -252,40 +256,65 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
                                                                                       : "infNFe";
         EXPECT_EQ(SignatureErrors(name, element), "") << "a versão de produção não confere";
       }
-      fs::remove(program_ / "LOG_VELNOR.TXT");
-      const RunResult homologationRun = Fixed(arguments);
+      const RunResult homologationRun = Traced(arguments, trace);
       const std::string homologationAnswer = ReadBytes(Answer());
-      const bool told = Told(homologationRun, "\"" + name.string() + "\" " + kKeptProduction);
-      const bool same = homologationRun.status == clean.status && homologationAnswer == cleanAnswer;
       EXPECT_EQ(ReadBytes(name), production) << "o documento de produção mudou\n" << homologationRun.err;
-      // A run that needed the document there and met the other environment's
-      // ends above 0 with its reason, as the run that finds it wanting does;
-      // a query asks in the environment of the note it found (252 from a
-      // homologation service).
-      const bool answeredForProduction = homologationAnswer.find("252") != std::string::npos;
-      EXPECT_TRUE(told || same || homologationRun.status > 0 || answeredForProduction)
-          << "outra resposta, nada dito\n" << homologationAnswer << "\n" << homologationRun.err;
-      if (archived && !pdf) {
-        // What the authority answered is not filed: told, and the run ends above 0.
-        EXPECT_TRUE(told) << homologationRun.err;
-        EXPECT_GT(homologationRun.status, 0) << homologationRun.err;
+      EXPECT_EQ(MadeOf(trace, name, TellsProduction), "") << "a execução em homologação usou o de produção";
+      for (const std::string& protocol : Protocols(production))
+        EXPECT_EQ(homologationAnswer.find(protocol), std::string::npos) << "protocolo de produção na resposta";
+      // A name the run files: it answers as the clean one did, its document
+      // aside; or, missing its own document there, it ends above 0 saying so.
+      const bool filedHere = filed.contains(name);
+      const bool same = homologationRun.status == clean.status && FirstLine(homologationAnswer) == FirstLine(cleanAnswer);
+      if (filedHere) {
+        EXPECT_TRUE(same || homologationRun.status > 0) << homologationAnswer << "\n" << homologationRun.err;
       }
       // Homologation filed first, then the run in production.
       Restore();
+      authority_->Control("producao on");
       Environment("1");
       fs::create_directories(name.parent_path());
       WriteBytes(name, homologation);
-      const RunResult productionRun = Fixed(arguments);
+      const RunResult productionRun = Traced(arguments, trace);
       Environment("2");
-      // What a homologation service answered a production request is a homologation document too.
-      const std::string after = ReadBytes(name);
-      EXPECT_TRUE(after == homologation || (TellsHomologation(after) && !TellsProduction(after)))
-          << "o documento de homologação mudou\n" << after << "\n" << productionRun.err;
-      report << "  " << Shown(name) << ": produção mantida"
-             << (told ? ", dito" : same ? ", mesma resposta" : ", outra resposta: " + FirstLine(homologationAnswer))
-             << " (saída " << homologationRun.status << "); homologação mantida na execução em produção (saída "
-             << productionRun.status << ")\n";
+      const bool keptAtName = ReadBytes(name) == homologation;
+      const bool keptAside = fs::exists(aside) && ReadBytes(aside) == homologation;
+      EXPECT_TRUE(keptAtName || keptAside) << "o documento de homologação se perdeu\n" << productionRun.err;
+      EXPECT_EQ(MadeOf(trace, aside, MadeOfHomologation), "") << "a execução em produção usou o de homologação";
+      report << "  " << Shown(name) << (filedHere ? " (arquivado)" : " (lido)")
+             << ": produção mantida no nome, homologação "
+             << (fs::exists(aside) ? "ao lado" : same ? "sem arquivo ao fim" : "não encontrada")
+             << " (saída " << homologationRun.status << ", limpa " << clean.status
+             << "); homologação mantida " << (keptAside ? "ao lado" : "no nome")
+             << " na execução em produção (saída " << productionRun.status << ")\n";
     }
+  }
+
+  // A run with the file layer's trace in `trace`, made anew.
+  RunResult Traced(const std::string& arguments, const fs::path& trace) {
+    fs::remove(trace);
+    return Fixed(arguments, "VELNOR_FILE_TRACE='" + trace.string() + "' ");
+  }
+  // The files the traced run wrote that `tells` an environment of, other
+  // than the planted one and the name it stepped aside to; empty when none.
+  std::string MadeOf(const fs::path& trace, const fs::path& kept, bool (*tells)(const std::string&)) const {
+    std::string found;
+    for (const fs::path& name : Written(trace))
+      if (name != kept && fs::exists(name) && fs::is_regular_file(name) && tells(ReadBytes(name)))
+        found += Shown(name) + " ";
+    return found;
+  }
+  // A document the program made of a homologation one: a PDF telling
+  // homologation, or a signed document holding its tpAmb (the authority's
+  // answers, unsigned, may repeat a homologation protocol the fake holds).
+  static bool MadeOfHomologation(const std::string& bytes) {
+    return TellsHomologation(bytes) && (bytes.starts_with("%PDF") || bytes.find("<Signature") != std::string::npos);
+  }
+  static std::vector<std::string> Protocols(const std::string& bytes) {
+    std::vector<std::string> found;
+    for (std::size_t at = 0; (at = bytes.find("<nProt>", at)) != std::string::npos; ++at)
+      found.push_back(bytes.substr(at + 7, bytes.find('<', at + 7) - at - 7));
+    return found;
   }
 
   std::filesystem::path Kept() const { return work_ / "estado"; }

@@ -27,8 +27,10 @@ constexpr std::size_t kMaxMessageBytes = 500 * 1024;
 // The fake receives as a homologation service, at its "/homologacao/<service>"
 // addresses and at its "/producao/<service>" ones alike: a program set for
 // production that reaches it is refused (252) as a homologation service refuses
-// it, and registers nothing.
+// it, and registers nothing. Tests may switch the "/producao/" addresses to
+// receive as production ("producao on").
 constexpr const char* kReceivingEnvironment = "2";
+constexpr const char* kProductionEnvironment = "1";
 
 bool Served(const std::string& target) {
   return target.rfind("/producao/", 0) == 0 || target.rfind("/homologacao/", 0) == 0;
@@ -85,6 +87,8 @@ std::string Authority::Control(const std::string& line) {
       fSwitches.rejectNext = value == "off" ? 0 : std::stoi(value);
     } else if (command == "deny") {
       fSwitches.denyNext = value == "off" ? 0 : std::stoi(value);
+    } else if (command == "producao") {
+      fSwitches.production = value == "on";
     } else if (command == "sync103") {
       fSwitches.syncAnswer103 = value == "on";
     } else if (command == "summaries") {
@@ -108,8 +112,10 @@ std::string Authority::Control(const std::string& line) {
 HttpResponse Authority::Handle(const HttpRequest& request) {
   std::string fault;
   int delay = 0, reject = 0;
+  bool production = false;
   {
     std::lock_guard lock(fMutex);
+    production = fSwitches.production;
     if (fSwitches.faultCount > 0) {
       fault = fSwitches.fault;
       --fSwitches.faultCount;
@@ -160,7 +166,8 @@ HttpResponse Authority::Handle(const HttpRequest& request) {
 
   Call call;
   call.service = entry->service;
-  call.environment = kReceivingEnvironment;
+  call.environment = production && request.target.rfind("/producao/", 0) == 0 ? kProductionEnvironment
+                                                                               : kReceivingEnvironment;
   call.zipped = soap.zipped;
   call.headerUF = soap.headerUF;
   call.doc = soap.message.get();

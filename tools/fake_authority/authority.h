@@ -40,12 +40,15 @@ struct Switches {
   bool summaries = false;
   std::string compression = "gzip";  // of docZip: "gzip", "zlib" or "alternate" by NSU
   int denyNext = 0;           // use denied (110, 301, 302) for the next note that would be authorised
+  // For tests alone: the "/producao/" addresses receive as production ("1").
+  // Off, the default, every address receives as homologation.
+  bool production = false;
 };
 
 // One request as the services see it.
 struct Call {
   Service service = Service::Status;
-  std::string environment;  // of reception: "2", homologation, at every address
+  std::string environment;  // of reception: "2", homologation, unless the production switch is on
   bool zipped = false;
   std::string headerUF;          // cUF of the 3.10 header
   xmlDoc* doc = nullptr;         // the message as a document of its own

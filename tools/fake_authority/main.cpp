@@ -42,6 +42,8 @@ constexpr const char* kUsage =
     "  --clock DATA-HORA, --processing N, --delay MS, --sync103: chaves iniciais\n"
     "Comandos: clock DATA-HORA|off, processing N, delay MS, fault 500|drop [N], fault off,\n"
     "          reject CÓDIGO|off, deny CÓDIGO|off, sync103 on|off,\n"
+    "          producao on|off (on, só para testes: os endereços /producao/ recebem\n"
+    "          como produção; off, o padrão: todos como homologação),\n"
     "          summaries on|off (on: emitente e destinatário recebem logo os documentos\n"
     "          completos, o destinatário também os resumos; off, o padrão: o emitente só\n"
     "          os eventos de terceiros, o destinatário o resumo até manifestar ciência\n"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "fiscal/files/environment_names.h"
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/base/warnings.h"
@@ -172,6 +173,9 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
 
     // Written within the folder entered, whatever is put at its names meanwhile.
     const EnteredFolder entered = FPConfiguracoes->Arquivos().EnterFolder(folder);
+    // A document of the run's environment goes to that environment's name.
+    if (MayTellEnvironment(bytes))
+      fileName = NameToFile(entered, fileName, EnvironmentOfTpAmb(FPConfiguracoes->WebServices().Ambiente()));
     // Empty data, or the data the file already holds, leaves it as it is.
     if (!(bytes.empty() && entered.HoldsFile(fileName))) ReplaceChangedFileContent(entered, fileName, bytes);
     return true;

@@ -86,8 +86,8 @@ void TNFeConsulta::DefinirURL() {
   const TpcnModeloDF modelo = ExtrairModeloChaveAcesso(FNFeChave);
   FHeader.cUF = GetUFCodeFromAccessKey(FNFeChave);
   double versao = ConvertVersaoDFToNumber(FPConfiguracoesNFe.Geral().VersaoDF());
-  FHeader.tpAmb = FNotasFiscais.Count() > 0 ? FNotasFiscais.Items(0).NFe().Ide.tpAmb
-                                     : FPConfiguracoesNFe.WebServices().Ambiente();
+  // The run's environment, whatever the loaded note says.
+  FHeader.tpAmb = FPConfiguracoesNFe.WebServices().Ambiente();
   std::string uf;
   switch (FPConfiguracoesNFe.Geral().FormaEmissao()) {
     case teSVCAN: uf = "SVC-AN"; break;

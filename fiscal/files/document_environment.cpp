@@ -1,4 +1,4 @@
-#include "platform/files/document_environment.h"
+#include "fiscal/files/document_environment.h"
 
 #include <libxml/tree.h>
 
@@ -57,9 +57,9 @@ DocumentEnvironment OfPdf(std::string_view bytes) {
   return end == std::string_view::npos ? DocumentEnvironment::kUnknown : OfCode(rest.substr(0, end));
 }
 
-bool IsPdf(std::string_view bytes) { return bytes.starts_with("%PDF"); }
-
 }  // namespace
+
+bool IsPdf(std::string_view bytes) { return bytes.starts_with("%PDF"); }
 
 bool MayTellEnvironment(std::string_view bytes) {
   return IsPdf(bytes) ? bytes.find(kPdfEntry) != std::string_view::npos
@@ -98,20 +98,21 @@ std::string_view EnvironmentName(DocumentEnvironment environment) {
   return "ambiente desconhecido";
 }
 
-std::string OtherEnvironmentFault(std::string_view earlier, std::string_view coming,
-                                  const std::filesystem::path& shown) {
-  // Both texts giving one code alone, the same: one environment, with no parse.
-  for (const DocumentEnvironment one : {DocumentEnvironment::kProduction, DocumentEnvironment::kHomologation})
-    if (MayTellEnvironment(coming) && MayTellEnvironment(earlier) && !MayTellEnvironmentOtherThan(coming, one) &&
-        !MayTellEnvironmentOtherThan(earlier, one))
-      return "";
-  const DocumentEnvironment comingEnvironment = EnvironmentOf(coming);
-  if (comingEnvironment == DocumentEnvironment::kUnknown) return "";
-  const DocumentEnvironment earlierEnvironment = EnvironmentOf(earlier);
-  if (earlierEnvironment == DocumentEnvironment::kUnknown || earlierEnvironment == comingEnvironment) return "";
-  return "O arquivo \"" + shown.string() + "\" guarda um documento de " +
-         std::string(EnvironmentName(earlierEnvironment)) + " e não foi substituído pelo de " +
-         std::string(EnvironmentName(comingEnvironment));
+TpcnTipoAmbiente TpAmbOf(DocumentEnvironment environment) {
+  return environment == DocumentEnvironment::kProduction ? taProducao : taHomologacao;
+}
+
+DocumentEnvironment OtherEnvironment(DocumentEnvironment environment) {
+  return environment == DocumentEnvironment::kProduction ? DocumentEnvironment::kHomologation
+                                                         : DocumentEnvironment::kProduction;
+}
+
+DocumentEnvironment EnvironmentOfTpAmb(TpcnTipoAmbiente tpAmb) {
+  return tpAmb == taProducao ? DocumentEnvironment::kProduction : DocumentEnvironment::kHomologation;
+}
+
+DocumentEnvironment EnvironmentOfSetting(std::string_view ambiente) {
+  return ambiente == "1" ? DocumentEnvironment::kProduction : DocumentEnvironment::kHomologation;
 }
 
 }  // namespace velnor

@@ -1,14 +1,11 @@
 #pragma once
 
 // The environment a fiscal document was made in, production or homologation,
-// as the document itself tells it: a document filed in one environment is
-// never replaced by one of the other (the file writers of files.h refuse it).
+// as the document itself tells it, and the run's own, from its settings.
 
-#include <filesystem>
-#include <string>
 #include <string_view>
 
-#include "platform/base/errors.h"
+#include "fiscal/codes/document_codes.h"
 
 namespace velnor {
 
@@ -20,21 +17,23 @@ enum class DocumentEnvironment { kUnknown, kProduction, kHomologation };
 // cannot be read.
 DocumentEnvironment EnvironmentOf(std::string_view bytes);
 
+// The run's environment from its setting "Ambiente": "1", exactly, is
+// production; anything else, or nothing, homologation.
+DocumentEnvironment EnvironmentOfSetting(std::string_view ambiente);
+
+// The tpAmb of a document made in `environment` (homologation for kUnknown),
+// and the environment of a tpAmb.
+TpcnTipoAmbiente TpAmbOf(DocumentEnvironment environment);
+DocumentEnvironment EnvironmentOfTpAmb(TpcnTipoAmbiente tpAmb);
+
+// Production for homologation, and homologation for production (or kUnknown).
+DocumentEnvironment OtherEnvironment(DocumentEnvironment environment);
+
 // "produção" or "homologação".
 std::string_view EnvironmentName(DocumentEnvironment environment);
 
-// What a writer raises when the file at its name holds a document of the
-// other environment, left as it is.
-class EOtherEnvironmentFiled : public EFileError {
- public:
-  using EFileError::EFileError;
-};
-
-// Empty when `coming` may replace `earlier` (either tells no environment, or
-// both the same); else why not, naming the file `shown`: "O arquivo "<path>"
-// guarda um documento de produção e não foi substituído pelo de homologação".
-std::string OtherEnvironmentFault(std::string_view earlier, std::string_view coming,
-                                  const std::filesystem::path& shown);
+// Whether `bytes` are a PDF.
+bool IsPdf(std::string_view bytes);
 
 // Whether `bytes` may tell an environment at all: a quick look, so that a
 // writer reads the file it replaces only for such a document.

@@ -1,0 +1,67 @@
+#include "fiscal/files/environment_names.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/base/errors.h"
+#include "platform/base/file_faults.h"
+#include "platform/files/file_messages.h"
+#include "platform/files/files.h"
+
+namespace velnor {
+namespace {
+
+// Whether the file at the name holds the other environment's document than
+// `runs`' (a PDF telling none: production's). With `strict`, a file that
+// cannot be read raises; else it holds none.
+bool OthersAt(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs, bool strict) {
+  if (!folder.HoldsFile(name)) return false;
+  errno = 0;
+  const std::optional<std::string> bytes = ReadRegularFileAt(folder.Descriptor(), name, kFileReadLimit);
+  if (!bytes) {
+    if (strict && folder.HoldsFile(name)) throw EFileError(FileErrorMessage("ler", folder / name, errno ? errno : EIO));
+    return false;
+  }
+  if (IsPdf(*bytes) && !MayTellEnvironment(*bytes)) return runs == DocumentEnvironment::kHomologation;
+  // Only a text that may tell the other environment is parsed.
+  return MayTellEnvironmentOtherThan(*bytes, runs) && EnvironmentOf(*bytes) == OtherEnvironment(runs);
+}
+
+}  // namespace
+
+std::string HomologationName(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name + "-homologacao";
+  return name.substr(0, dot) + "-homologacao" + name.substr(dot);
+}
+
+std::string NameToFile(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs) {
+  const bool others = OthersAt(folder, name, runs, true);
+  if (runs == DocumentEnvironment::kHomologation) return others ? HomologationName(name) : name;
+  if (others) {
+    const std::string aside = HomologationName(name);
+    const int fd = folder.Descriptor();
+    if (RenameAt(fd, name.c_str(), fd, aside.c_str()) != 0 || SyncFolderOf(fd, aside.c_str()) != 0)
+      throw EFileError(FileErrorMessage("gravar", folder / aside, errno));
+  }
+  return name;
+}
+
+std::string NameToRead(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs) {
+  const bool others = OthersAt(folder, name, runs, false);
+  if (runs == DocumentEnvironment::kProduction) return others ? "" : name;
+  const std::string aside = HomologationName(name);
+  if (others) return folder.HoldsAnything(aside) ? aside : "";
+  return !folder.HoldsAnything(name) && folder.HoldsAnything(aside) ? aside : name;
+}
+
+int RemoveOwnEnvironmentsFile(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs) {
+  const std::string own = NameToRead(folder, name, runs);
+  if (own.empty()) {
+    errno = EEXIST;
+    return -1;
+  }
+  return UnlinkAt(folder.Descriptor(), own.c_str(), 0);
+}
+
+}  // namespace velnor
