@@ -137,6 +137,11 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
     ASSERT_LT(warm.status, 2) << warm.err;
     kept_ = work_ / "estado";
     fs::create_directories(kept_);
+    // Copies named by the clock (a request's, a status's): a run in the same
+    // minute would find one where the others find none.
+    static const std::regex byClock(R"(\d{1,14}-[a-z-]+\.xml)");
+    for (const auto& entry : fs::directory_iterator(work_ / "xml"))
+      if (std::regex_match(entry.path().filename().string(), byClock)) fs::remove(entry.path());
     for (const char* folder : {"ret", "xml", "notas", "config", "data"})
       if (fs::exists(work_ / folder)) fs::copy(work_ / folder, kept_ / folder, fs::copy_options::recursive);
     for (const char* name : {"retorno.txt", "LOG_VELNOR.TXT"})
@@ -243,6 +248,17 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
     return keys;
   }
 
+  // The copies of the subject's voiding the cut left in the XML folder: its
+  // answer and its ProcInutNFe.
+  std::vector<fs::path> VoidingCopies() const {
+    std::vector<fs::path> copies;
+    if (GetParam().code != 6) return copies;
+    const std::regex copy("\\d*" + std::string(9 - subject_.size(), '0') + subject_ + "\\d*-(inu|procInutNFe)\\.xml");
+    for (const auto& entry : fs::recursive_directory_iterator(work_ / "xml"))
+      if (std::regex_match(entry.path().filename().string(), copy)) copies.push_back(entry.path());
+    return copies;
+  }
+
   bool Prints() const { return GetParam().code == 3 || GetParam().code == 8; }
 
   // The invariant after the cut at n and the run after it.
@@ -267,10 +283,7 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
       const std::string digits = std::string(9 - subject_.size(), '0') + subject_;
       if (!std::regex_search(log, std::regex("Inutilização \\d*" + digits +
                                              "\\d* registrada pela SEFAZ, protocolo \\d{15}"))) {
-        const std::regex written("\\d*" + digits + "\\d*-(inu|procInutNFe)\\.xml");
-        for (const auto& entry : fs::recursive_directory_iterator(work_ / "xml"))
-          EXPECT_FALSE(std::regex_match(entry.path().filename().string(), written))
-              << entry.path() << " gravado antes do protocolo no log";
+        for (const fs::path& copy : voidingCopies_) ADD_FAILURE() << copy << " gravado antes do protocolo no log";
       }
       EXPECT_EQ(again.status, 1) << again.err;
       EXPECT_NE(answer.find("o protocolo da inutilização não está no arquivo"), std::string::npos) << answer;
@@ -288,6 +301,7 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
   }
 
   fs::path kept_;
+  std::vector<fs::path> voidingCopies_;  // VoidingCopies() after the cut
 };
 
 TEST_P(PowerCutTest, EachFileOperationCutInTurn) {
@@ -329,6 +343,7 @@ TEST_P(PowerCutTest, EachFileOperationCutInTurn) {
     undone += std::stoi(match[1]) + std::stoi(match[2]);
     ++cuts;
     const std::string cutAnswer = text::AnsiToUtf8(ReadBytes(Answer()));
+    voidingCopies_ = VoidingCopies();
     if (Prints())
       ExpectWholePdfs(false, "após a queda");
     else
