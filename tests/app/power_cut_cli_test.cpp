@@ -111,7 +111,16 @@ std::vector<std::size_t> Walked(const std::vector<std::string>& operations) {
 class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
-    StartAuthorityFor(GetParam().code);
+    // A walk of every n outlasts the authority's usual time.
+    test::FakeAuthorityOptions options;
+    options.timeLimitSeconds = 3600;
+    if (GetParam().code == 1) {
+      // Notes issued now: the authority's clock is the machine's.
+      authority_ = std::make_unique<test::FakeAuthority>(options);
+      WriteBytes(work_ / "NFeServicos.ini", ReadBytes(authority_->ServicesIni()));
+    } else {
+      StartAuthority(options);
+    }
     for (const fs::path& folder : {work_ / "ret", work_ / "xml", work_ / "notas", program_.path()})
       WriteBytes(folder / "contrato.copia", "do usuário\r\n");
   }
@@ -142,13 +151,13 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
     static const std::regex byClock(R"(\d{1,14}-[a-z-]+\.xml)");
     for (const auto& entry : fs::directory_iterator(work_ / "xml"))
       if (std::regex_match(entry.path().filename().string(), byClock)) fs::remove(entry.path());
-    for (const char* folder : {"ret", "xml", "notas", "config", "data"})
+    for (const char* folder : {"ret", "xml", "notas", "config", "data", ".cache"})
       if (fs::exists(work_ / folder)) fs::copy(work_ / folder, kept_ / folder, fs::copy_options::recursive);
     for (const char* name : {"retorno.txt", "LOG_VELNOR.TXT"})
       if (fs::exists(program_ / name)) fs::copy(program_ / name, kept_ / name);
   }
   void RestoreState() {
-    for (const char* folder : {"ret", "xml", "notas", "config", "data"}) {
+    for (const char* folder : {"ret", "xml", "notas", "config", "data", ".cache"}) {
       fs::remove_all(work_ / folder);
       if (fs::exists(kept_ / folder)) fs::copy(kept_ / folder, work_ / folder, fs::copy_options::recursive);
     }
@@ -156,13 +165,7 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
       fs::remove(program_ / name);
       if (fs::exists(kept_ / name)) fs::copy(kept_ / name, program_ / name);
     }
-    // A file changed a moment ago is read anew at each use: every n starts alike.
-    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const fs::path& root : {work_.path(), program_.path()})
-      for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && !entry.is_symlink() && entry.path().filename() != "velnor" &&
-            !entry.path().string().ends_with(".so"))
-          fs::last_write_time(entry.path(), hourAgo);
+    AgeFiles();
   }
 
   int Base() const { return 1000 + 1000 * GetParam().shard + 100 * GetParam().code; }
