@@ -121,8 +121,6 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
     } else {
       StartAuthority(options);
     }
-    for (const fs::path& folder : {work_ / "ret", work_ / "xml", work_ / "notas", program_.path()})
-      WriteBytes(folder / "contrato.copia", "do usuário\r\n");
   }
 
   // The input of the code for the subject numbered `number`; the send takes
@@ -146,6 +144,9 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
     ASSERT_LT(warm.status, 2) << warm.err;
     kept_ = work_ / "estado";
     fs::create_directories(kept_);
+    // The first run's answer is not the subject's: a cut before the answer
+    // leaves none.
+    fs::remove(Answer());
     // Copies named by the clock (a request's, a status's): a run in the same
     // minute would find one where the others find none.
     static const std::regex byClock(R"(\d{1,14}-[a-z-]+\.xml)");
@@ -264,15 +265,13 @@ class PowerCutTest : public test::OperationRunsTest, public ::testing::WithParam
 
   bool Prints() const { return GetParam().code == 3 || GetParam().code == 8; }
 
-  // The invariant after the cut at n and the run after it.
-  void Check(std::size_t from, const std::string& cutAnswer, const RunResult& again) {
-    const std::string when = "após a queda";
+  // The invariant after the run that follows the cut.
+  void Check(std::size_t from, const RunResult& again) {
     if (Prints()) {
       ASSERT_EQ(again.status, 0) << again.err;
       ExpectWholePdfs(true, "após a nova execução");
       return;
     }
-    for (const std::string& subject : Reported(cutAnswer)) ExpectFiledOnce(subject, when + " (retorno que restou)");
     const std::string answer = AnswerText();
     const std::string log = text::AnsiToUtf8(ReadBytes(program_ / "LOG_VELNOR.TXT"));
     // What the authority registered during the cut run.
@@ -347,12 +346,15 @@ TEST_P(PowerCutTest, EachFileOperationCutInTurn) {
     ++cuts;
     const std::string cutAnswer = text::AnsiToUtf8(ReadBytes(Answer()));
     voidingCopies_ = VoidingCopies();
-    if (Prints())
+    if (Prints()) {
       ExpectWholePdfs(false, "após a queda");
-    else
+    } else {
+      // What the return file left by the cut reports is on file as it stands.
+      for (const std::string& subject : Reported(cutAnswer)) ExpectFiledOnce(subject, "após a queda");
       ExpectNothingFiledTwice(Subjects(cutAnswer), "após a queda");
+    }
     const RunResult again = RunVelnor(arguments);
-    Check(from, cutAnswer, again);
+    Check(from, again);
     if (HasFatalFailure()) return;
   }
   std::cout << "código " << code << ": " << operations.size() << " operações de arquivo, " << walked.size()
