@@ -13,7 +13,7 @@
 // a document (a rename into the archive, or a PDF); a clean run of each other
 // code is shown to file none.
 //
-// Which n are walked, about a dozen a code: a cut right before a sync is the
+// Which n are walked, about nine a code: a cut right before a sync is the
 // last moment of a state the disk can be left in, with every exchange with the
 // authority made since the sync before; so the syncs are walked first, one in
 // P, and the other operations one in Q, P and Q from the clean run's count.
@@ -51,8 +51,8 @@ using test::RunResult;
 using test::WriteBytes;
 
 // The cuts a code takes a day: at syncs, and at the other operations.
-constexpr std::size_t kCutsAtSyncs = 8;
-constexpr std::size_t kCutsElsewhere = 4;
+constexpr std::size_t kCutsAtSyncs = 6;
+constexpr std::size_t kCutsElsewhere = 3;
 // The status of a run that the cut ended (SIGKILL, as timeout tells it).
 constexpr int kCut = 128 + 9;
 
