@@ -53,6 +53,12 @@ std::string VoidingStem(const TNFeInutilizacao& voiding) {
   return text::Trim(voiding.ID().substr(std::min<std::size_t>(2, voiding.ID().size())));
 }
 
+// "Inutilização <stem> registrada pela SEFAZ, protocolo <nProt>".
+std::string VoidedText(const TNFeInutilizacao& voiding) {
+  return "Inutilização " + VoidingStem(voiding) + " registrada pela SEFAZ, protocolo " +
+         AnswerText(voiding.Protocolo());
+}
+
 // A voiding registered and not filed: its protocol and why, told on stderr
 // and in the log; the text.
 std::string TellVoidingNotFiled(RunContext& run, const std::string& voided, const std::string& why) {
@@ -186,6 +192,32 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
     std::optional<std::string> filedAnswer;
     TinutNFe range;
     const TpcnTipoAmbiente environment = KespNFe1.Configuracoes().WebServices().Ambiente();
+    // The authority voided the range: its protocol goes to the log and the
+    // voiding is filed from the answer held in memory, before the component
+    // writes any copy of it. Why it was not filed, empty when it was.
+    std::optional<std::string> notFiledWhy;
+    const auto fileVoided = [&] {
+      const std::string stem = VoidingStem(voiding);
+      const std::string fileName = stem + "-procInutNFe.xml";
+      const std::string month = FormatDateTime("yyyymm", voiding.dhRecbto());
+      try {
+        run.GravaLog(VoidedText(voiding));
+      } catch (const std::exception&) {
+        // Told on stderr below if it is not filed.
+      }
+      try {
+        const StoredDocument held{FiledDocument(ArchiveShelf::Inu, month, fileName),
+                                  XmlFileBytes(voiding.XML_ProcInutNFe()), ""};
+        notFiledWhy = FileDocument(held, ArchiveShelf::Inu, month, fileName);
+      } catch (const std::exception& e) {
+        notFiledWhy = e.what();
+      }
+    };
+    voiding.SetOnVoided(fileVoided);
+    const struct Unhooked {
+      TNFeInutilizacao& voiding;
+      ~Unhooked() { voiding.SetOnVoided(nullptr); }
+    } unhooked{voiding};
     try {
       // A range voided and filed before is answered as the authority answered it then.
       range = RangeOf(engine, run, year, model, series, first, last);
@@ -215,30 +247,18 @@ void VoidNumberRange(RunContext& run, TxtReader& txt, NfeEngine& engine, const S
       return;
     }
 
-    // The authority voided the range: its protocol goes to the log first, the
-    // voiding is filed, then answered; one not filed is answered with its
-    // protocol, exit status 1.
+    // Filed as the answer came (above); then answered. One not filed is
+    // answered with its protocol, exit status 1.
     const std::string outcome = std::to_string(voiding.cStat()) + "-" + AnswerText(voiding.xMotivo());
     const std::string stem = VoidingStem(voiding);
-    const std::string voided = "Inutilização " + stem + " registrada pela SEFAZ, protocolo " +
-                               AnswerText(voiding.Protocolo());
+    const std::string voided = VoidedText(voiding);
     voidedNotFiled = voided;
     voidedOutcome = outcome;
-    try {
-      run.GravaLog(voided);
-    } catch (const std::exception&) {
-      // Told on stderr below if it is not filed.
-    }
-    const std::string fileName = stem + "-procInutNFe.xml";
-    run.Arquivo = fileName;
+    run.Arquivo = stem + "-procInutNFe.xml";
     const std::string xmlFolder = WorkingXmlFolder();
-    // Filed from the answer held in memory: the working copy is a convenience.
-    const std::string month = FormatDateTime("yyyymm", voiding.dhRecbto());
-    const StoredDocument held{FiledDocument(ArchiveShelf::Inu, month, fileName),
-                              XmlFileBytes(voiding.XML_ProcInutNFe()), ""};
+    if (!notFiledWhy) fileVoided();
     std::string answer = outcome;
-    if (const std::string why = FileDocument(held, ArchiveShelf::Inu, month, fileName); !why.empty())
-      answer += "\r\n" + TellVoidingNotFiled(run, voided, why);
+    if (!notFiledWhy->empty()) answer += "\r\n" + TellVoidingNotFiled(run, voided, *notFiledWhy);
     voidedNotFiled.clear();
     try {
       RewriteReturnFile(run, answer);

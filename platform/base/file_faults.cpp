@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/power_cut.h"
 #include "platform/base/test_seams.h"
 
 namespace velnor {
@@ -61,7 +62,7 @@ namespace file_faults_detail {
 
 bool on = [] {
   const Settings& settings = TheSettings();
-  return settings.trace >= 0 || settings.fail != 0;
+  return settings.trace >= 0 || settings.fail != 0 || power_cut::ChosenOperation() != 0;
 }();
 
 bool Count(FileOperation operation, const char* path, const char* name) {
@@ -80,6 +81,7 @@ bool Count(FileOperation operation, const char* path, const char* name) {
       // The trace is the test's; the run goes on without it.
     }
   }
+  power_cut::CutAt(number);
   if (number != settings.fail) {
     errno = savedErrno;
     return false;
@@ -112,22 +114,30 @@ bool FaultAt(FileOperation operation, int folder, const char* name) {
 
 int OpenAt(int folder, const char* name, int flags, mode_t mode) {
   if (FaultAt((flags & O_CREAT) != 0 ? FileOperation::kCreate : FileOperation::kOpen, folder, name)) return -1;
-  return ::openat(folder, name, flags, mode);
+  struct stat found {};
+  const bool mayMake =
+      power_cut::On() && (flags & O_CREAT) != 0 && ::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0;
+  const int fd = ::openat(folder, name, flags, mode);
+  if (mayMake && fd >= 0) power_cut::Made(folder, name);
+  return fd;
 }
 
 int MakeFolderAt(int folder, const char* name, mode_t mode) {
   if (FaultAt(FileOperation::kMakeFolder, folder, name)) return -1;
   if (::mkdirat(folder, name, mode) != 0) return -1;
+  if (power_cut::On()) power_cut::Made(folder, name);
   return SyncFolderOf(folder, name);
 }
 
 int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
   if (FaultAt(FileOperation::kRename, toFolder, to)) return -1;
+  if (power_cut::On()) power_cut::BeforeRename(fromFolder, from, toFolder, to);
   return ::renameat(fromFolder, from, toFolder, to);
 }
 
 int UnlinkAt(int folder, const char* name, int flags) {
   if (FaultAt(FileOperation::kRemove, folder, name)) return -1;
+  if (power_cut::On()) power_cut::BeforeRemove(folder, name);
   return ::unlinkat(folder, name, flags);
 }
 
@@ -138,7 +148,8 @@ int SyncFile(int fd, const char* path) {
   }
   // A file system that keeps nothing to sync (a pipe, some network shares)
   // has nothing to lose.
-  if (result != 0 && errno == EINVAL) return 0;
+  if (result != 0 && errno == EINVAL) result = 0;
+  if (result == 0 && power_cut::On()) power_cut::Synced(fd);
   return result;
 }
 
@@ -174,8 +185,12 @@ bool RemoveFile(const std::filesystem::path& path, std::error_code& error) {
     error.assign(EISDIR, std::generic_category());
     return false;
   }
-  if (FileFault(FileOperation::kRemove, path.c_str()) || ::unlink(path.c_str()) != 0 ||
-      SyncFolderOf(AT_FDCWD, path.c_str()) != 0) {
+  if (FileFault(FileOperation::kRemove, path.c_str())) {
+    error.assign(errno, std::generic_category());
+    return false;
+  }
+  if (power_cut::On()) power_cut::BeforeRemove(AT_FDCWD, path.c_str());
+  if (::unlink(path.c_str()) != 0 || SyncFolderOf(AT_FDCWD, path.c_str()) != 0) {
     error.assign(errno, std::generic_category());
     return false;
   }
@@ -210,6 +225,8 @@ std::vector<std::string> MissingFolders(const std::filesystem::path& path) {
 
 // Syncs each folder made into the folder that holds it, from the top down.
 bool SyncMadeFolders(const std::vector<std::string>& made, std::error_code& error) {
+  if (power_cut::On())
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) power_cut::Made(AT_FDCWD, folder->c_str());
   for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
     if (SyncFolderOf(AT_FDCWD, folder->c_str()) != 0) {
       error.assign(errno, std::generic_category());

@@ -10,8 +10,9 @@
 //                               operation number n fails with <error>: ENOSPC,
 //                               EIO or EACCES (as the system call would: -1
 //                               and errno)
+//   VELNOR_FILE_CRASH=<n>       a power cut before operation n (power_cut.h)
 //
-// With either set, work meant for the background runs where it is started, so
+// With any set, work meant for the background runs where it is started, so
 // that a run's operations come in the same order every time. Without them each
 // check is the load of a flag set once at start.
 //

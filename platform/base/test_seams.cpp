@@ -15,6 +15,9 @@ constexpr TestSeam kEnvironment[] = {
      ""},
     {"VELNOR_FILE_FAULT", "platform/base/file_faults.cpp",
      "the file operation numbered <n> fails with the error named (<n>:ENOSPC, EIO or EACCES)", "", ""},
+    {"VELNOR_FILE_CRASH", "platform/base/power_cut.cpp",
+     "a power cut before the file operation numbered <n>: what was not synced is undone and the run is killed", "",
+     ""},
     {"VELNOR_CORE", "platform/base/core_dumps.cpp", "\"1\": the process may leave a core dump and be traced", "", ""},
 };
 static_assert(std::size(kEnvironment) == static_cast<std::size_t>(EnvironmentSeam::kCore) + 1);

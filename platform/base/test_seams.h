@@ -12,7 +12,7 @@
 namespace velnor {
 
 // The environment's seams, in the order of their rows.
-enum class EnvironmentSeam { kTestNow, kTestVersion, kFileTrace, kFileFault, kCore };
+enum class EnvironmentSeam { kTestNow, kTestVersion, kFileTrace, kFileFault, kFileCrash, kCore };
 
 struct TestSeam {
   std::string_view name;  // the variable, or the setter

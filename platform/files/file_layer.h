@@ -13,7 +13,7 @@ namespace velnor::file_layer {
 
 // The layer's sources, from the project's root.
 inline constexpr std::string_view kSources[] = {
-    "platform/base/file_faults.cpp",      "platform/files/files.cpp",
+    "platform/base/file_faults.cpp",      "platform/base/power_cut.cpp",      "platform/files/files.cpp",
     "platform/files/entered_folder.cpp",  "platform/files/named_file.cpp",
     "platform/files/temporary_files.cpp", "platform/files/private_folder.cpp",
     "platform/files/file_lock.cpp",       "platform/files/folder_listing.cpp",

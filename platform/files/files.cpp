@@ -12,6 +12,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
+#include "platform/base/power_cut.h"
 #include "platform/files/entered_folder.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_identity.h"
@@ -124,6 +125,7 @@ Place FolderPlace(const EnteredFolder& folder, const std::string& name) {
 // Writes every byte to the file `path` names; false with errno set on a failure.
 bool WriteFile(int fd, std::string_view bytes, const std::filesystem::path& path) {
   if (FileFault(FileOperation::kWrite, path.c_str())) return false;
+  if (power_cut::On()) power_cut::BeforeWrite(fd);
   return WriteAll(fd, bytes);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/base/background_work.h"
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
+#include "platform/base/power_cut.h"
 #include "platform/files/file_messages.h"
 #include "platform/files/folder_listing.h"
 
@@ -152,6 +153,7 @@ TemporaryFile CreateTemporaryBeside(const fs::path& destination) {
   // Created with O_EXCL, which never follows a link at the name.
   const int fd = FileFault(FileOperation::kCreate, name.c_str()) ? -1 : ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) throw EFileError(FileErrorMessage("gravar", destination, errno));
+  if (power_cut::On()) power_cut::Made(AT_FDCWD, name.c_str());
   return TemporaryFile{FileDescriptor(fd), fs::path(name)};
 }
 

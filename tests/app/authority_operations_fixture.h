@@ -5,6 +5,7 @@
 // folders in the working folder, and notes authorised beforehand with the
 // authority's own test messages.
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -70,6 +71,18 @@ class AuthorityOperationsTest : public ::testing::Test, public ProgramRunner {
     WriteBytes(work_ / "entrada.txt", bytes);
   }
   RunResult Run(int code) { return RunVelnor("entrada.txt " + std::to_string(code)); }
+
+  // The files of the working and program folders made older than a moment
+  // ago (the program and its libraries left as they are): a file changed a
+  // moment ago is read anew at each use, so runs after it start alike.
+  void AgeFiles() const {
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::filesystem::path& root : {work_.path(), program_.path()})
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && !entry.is_symlink() && entry.path().filename() != "velnor" &&
+            !entry.path().string().ends_with(".so"))
+          std::filesystem::last_write_time(entry.path(), hourAgo);
+  }
 
   std::filesystem::path Answer() const { return work_ / "ret" / "recibo.txt"; }
   std::string AnswerText() const { return text::AnsiToUtf8(ReadBytes(Answer())); }

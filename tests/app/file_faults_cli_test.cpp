@@ -288,16 +288,6 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       if (fs::exists(program_ / name)) fs::copy(program_ / name, kept_ / "program" / name, fs::copy_options::recursive);
     before_ = UsersFiles();
   }
-  // The files the runs write, made older than a moment ago: a file changed a
-  // moment ago is read anew at each use, and every point starts alike.
-  void AgeState() const {
-    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const fs::path& root : {work_.path(), program_.path()})
-      for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && !entry.is_symlink() && entry.path().filename() != "velnor" &&
-            !entry.path().string().ends_with(".so"))
-          fs::last_write_time(entry.path(), hourAgo);
-  }
   void RestoreState() {
     for (const char* folder : {"ret", "xml", "notas", "config", "data", ".cache"}) {
       fs::remove_all(work_ / folder);
@@ -308,7 +298,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
       if (fs::exists(kept_ / "program" / name))
         fs::copy(kept_ / "program" / name, program_ / name, fs::copy_options::recursive);
     }
-    AgeState();
+    AgeFiles();
   }
   // The user's files and the documents filed before the run.
   std::map<fs::path, std::string> UsersFiles() const {
@@ -489,7 +479,7 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
     MakeStartingState();
     if (HasFatalFailure()) return;
     KeepState();
-    AgeState();
+    AgeFiles();
     // Files named by the second (a status request's) are new files in every run.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     // The clean run: its operations counted.

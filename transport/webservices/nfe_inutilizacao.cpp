@@ -123,6 +123,7 @@ bool TNFeInutilizacao::TratarResposta() {
     FXML_ProcInutNFe = std::string(kUtf8XmlDeclaration) + "<ProcInutNFe versao=\"" + FPVersaoServico +
                        "\" xmlns=\"" + std::string(kNFeNamespace) + "\">" + RemoveXmlDeclaration(FPDadosMsg, true) +
                        RemoveXmlDeclaration(FAnswer.Text(), true) + "</ProcInutNFe>";
+    if (FHeader.cStat == kNumbersVoided && FOnVoided) FOnVoided();
     const std::string nome = GetFilePrefix() + "-procInutNFe.xml";
     // The folder is the copy's: one that cannot be had leaves the copy unsaved.
     SaveWorkingCopy([&] {

@@ -4,6 +4,7 @@
 // signed; when the state voids them (or had voided them already) the request
 // and its answer are kept together as the ProcInutNFe document and saved.
 
+#include <functional>
 #include <string>
 
 #include "fiscal/codes/document_codes.h"
@@ -48,6 +49,11 @@ class TNFeInutilizacao : public TNFeWebService, public AnswerHeader {
   // The voiding folder, by CNPJ when the files are separated so.
   std::string PathInutilizacao();
 
+  // Called once the range is voided (102), its answer read, before any file of
+  // it is written: what the authority registered is kept first. It must not
+  // raise.
+  void SetOnVoided(std::function<void()> value) { FOnVoided = std::move(value); }
+
  protected:
   void DefinirServicoEAction() override;
   void DefinirURL() override;
@@ -71,6 +77,7 @@ class TNFeInutilizacao : public TNFeWebService, public AnswerHeader {
   TDateTime FdhRecbto = 0;
   std::string FNomeArquivo;
   std::string FXML_ProcInutNFe;
+  std::function<void()> FOnVoided;
 };
 
 }  // namespace velnor
