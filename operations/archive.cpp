@@ -74,7 +74,9 @@ std::filesystem::path ShelfFolder(ArchiveShelf shelf, std::string_view monthFold
 
 void PlaceOnShelf(ArchiveShelf shelf, std::string_view monthFolder, const std::string& fileName,
                   std::string_view bytes) {
-  PlaceFileContent(EnterShelf(shelf, monthFolder), fileName, bytes);
+  const EnteredFolder folder = EnterShelf(shelf, monthFolder);
+  PlaceFileContent(folder, fileName, bytes, 0666, Sync::kByCaller);
+  SyncFileSystemOfFolder(folder);
 }
 
 std::string ProcNFeFileName(std::string_view key) { return std::string(key) + "-ProcNFE.xml"; }

@@ -15,7 +15,8 @@
 // The rows are sampled where the whole product would take too long: at most
 // five file sizes (the smallest, the largest, the journal's and two between),
 // open files from 32 down in steps of 4, address space from 600 MB down to 100
-// MB in steps of 50 MB, and every rename.
+// MB in steps of 50 MB (each row does its work or ends with 2 saying memory is
+// short), and every rename.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -289,6 +290,15 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
         for (std::size_t i = from; i < records.size(); ++i)
           taken += records[i].service + " " + std::to_string(records[i].cStat) + "; ";
         EXPECT_EQ(ReportsDone(code, answer), registered) << answer << first.err << "\nSEFAZ: " << taken;
+      }
+      // Short of memory, the run does what was asked or says it lacks memory:
+      // never an answer the authority did not give (a service "inoperante").
+      if (fault.addressSpace != RLIM_INFINITY) {
+        if (first.status == 2) {
+          EXPECT_NE(first.err.find("Memória insuficiente"), std::string::npos) << first.err;
+        } else {
+          EXPECT_TRUE(registered && ReportsDone(code, answer)) << first.status << " " << answer << first.err;
+        }
       }
       EXPECT_TRUE(WholeLines(program_ / "retorno.txt"));
       EXPECT_TRUE(WholeLines(program_ / "LOG_VELNOR.TXT"));

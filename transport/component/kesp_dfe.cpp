@@ -158,7 +158,7 @@ bool TKespDFe::FazerLogDeErro(const std::string& Msg) {
 }
 
 bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
-                      const std::string& aPath, bool ConteudoEhUTF8) {
+                      const std::string& aPath, bool ConteudoEhUTF8, Sync sync) {
   try {
     auto [folder, fileName] = SplitFolderAndName(NomeArquivo);
     if (fileName.empty()) throw EKespDFeException("Nome de arquivo não informado");
@@ -173,7 +173,7 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     // Written within the folder entered, whatever is put at its names meanwhile.
     const EnteredFolder entered = FPConfiguracoes->Arquivos().EnterFolder(folder);
     // Empty data, or the data the file already holds, leaves it as it is.
-    if (!(bytes.empty() && entered.HoldsFile(fileName))) ReplaceChangedFileContent(entered, fileName, bytes);
+    if (!(bytes.empty() && entered.HoldsFile(fileName))) ReplaceChangedFileContent(entered, fileName, bytes, 0666, sync);
     return true;
   } catch (const std::exception& e) {
     GerarException(std::string(kSaveFailureText), &e);
