@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -192,11 +193,12 @@ TEST_F(SendCliTest, FiftyNotesGoThroughOneConnection) {
 // The syncs a send makes, counted by the file layer's trace: each note past
 // the first costs at most two (its signed copies before it is sent, its filing
 // before its lines), whatever the run makes once (folders, the journal's lines,
-// the return file).
+// the return file made, then synced as the run ends).
 TEST_F(SendCliTest, EachNotePastTheFirstCostsAtMostTwoSyncs) {
   test::FakeAuthority authority;
   AddressTable(authority);
   Settings({"Modo Sincrono NF-e=1"});
+  std::string syncLines;  // of the last run
   const auto syncs = [&](int first, int count) {
     std::vector<test::SendLines> notes;
     for (int number = first; number < first + count; ++number) notes.push_back(Note({.block = 1, .number = number}));
@@ -206,17 +208,23 @@ TEST_F(SendCliTest, EachNotePastTheFirstCostsAtMostTwoSyncs) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = AnswerLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), kAuthorised), count) << AnswerText();
-    const std::string ops = ReadBytes(trace);
+    std::istringstream ops(ReadBytes(trace));
     int counted = 0;
-    for (std::size_t at = 0; (at = ops.find(" sincronizar", at)) != std::string::npos; ++at) ++counted;
+    for (std::string line; std::getline(ops, line);)
+      if (line.find(" sincronizar") != std::string::npos) {
+        ++counted;
+        syncLines += line + "\n";
+      }
     return counted;
   };
-  // The month's folders made first, by a run not counted.
+  // The month's folders made first, by a run not counted; then runs of two and
+  // five notes, whose costs once a run are the same.
   syncs(461, 1);
-  const int one = syncs(471, 1);
+  const int two = syncs(471, 2);
+  syncLines.clear();
   const int five = syncs(481, 5);
-  EXPECT_GT(one, 0);
-  EXPECT_LE(five - one, 2 * 4) << "uma nota: " << one << ", cinco: " << five;
+  EXPECT_GT(two, 0);
+  EXPECT_LE(five - two, 2 * 3) << "duas notas: " << two << ", cinco: " << five << "\n" << syncLines;
 }
 
 // A query of a note filed already leaves its document as it stands: the same
