@@ -528,8 +528,9 @@ class StagedNotesSend {
         if (result.notFiled.empty())
           notFiledReason += copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."
                                    : "; nem a cópia " + WorkingCopy().string() + " pôde ser gravada.";
-        filingError = !result.notFiled.empty() ? result.notFiled
-                                               : "Nota " + result.key + " autorizada, mas não arquivada: " + notFiledReason;
+        filingError = !result.notFiled.empty()
+                          ? result.notFiled
+                          : "Nota " + result.key + " autorizada" + std::string(kNotFiledReason) + notFiledReason;
       }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);

@@ -135,7 +135,8 @@ std::string WriteTemporary(const Place& destination, std::string_view bytes, mod
                            struct stat* written = nullptr, Sync sync = Sync::kNow) {
   TemporaryFile temp = destination.folder == AT_FDCWD ? CreateTemporaryBeside(destination.shown)
                                                       : CreateTemporaryIn(destination.folder, destination.shown);
-  // On the disk before it takes the name: a power cut leaves the old file or the new one whole.
+  // With Sync::kNow, on the disk before it takes the name: a power cut leaves
+  // the old file or the new one whole.
   if (::fchmod(temp.fd.get(), mode) != 0 || !WriteFile(temp.fd.get(), bytes, destination.shown) ||
       (sync == Sync::kNow && SyncFile(temp.fd.get(), destination.shown.c_str()) != 0) ||
       (written != nullptr && ::fstat(temp.fd.get(), written) != 0) || temp.fd.Close() != 0) {
@@ -362,8 +363,8 @@ struct stat WriteWholeLines(const FileDescriptor& fd, const std::filesystem::pat
     text += bytes;
     bytes = text;
   }
-  // One write of whole lines, synced: a failure part-way, or a sync that
-  // fails, leaves the file as it was before.
+  // One write of whole lines, synced (Sync::kNow): a failure part-way, or a
+  // sync that fails, leaves the file as it was before.
   if (!WriteFile(fd.get(), bytes, path) || (sync == Sync::kNow && SyncFile(fd.get(), path.c_str()) != 0)) {
     const int error = errno;
     if (::ftruncate(fd.get(), before.st_size) != 0) {
