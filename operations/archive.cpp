@@ -77,7 +77,9 @@ std::filesystem::path ShelfFolder(ArchiveShelf shelf, std::string_view monthFold
 void PlaceOnShelf(ArchiveShelf shelf, std::string_view monthFolder, const std::string& fileName,
                   std::string_view bytes) {
   const EnteredFolder folder = EnterShelf(shelf, monthFolder);
-  PlaceFileContent(folder, NameToFile(folder, fileName, ConfiguredEnvironment()), bytes);
+  PlaceFileContent(folder, NameToFile(folder, fileName, ConfiguredEnvironment()), bytes, 0666,
+                   Sync::kByCaller);
+  SyncFileSystemOfFolder(folder);
 }
 
 std::string ProcNFeFileName(std::string_view key) { return std::string(key) + "-ProcNFE.xml"; }

@@ -142,7 +142,8 @@ std::string FileAuthorisedNote(const RunContext& run, const std::string& documen
   } catch (const EFileNotRead& e) {
     earlierFault = e.what();
   }
-  PlaceFileContent(shelf, name, document);
+  // The same document filed already stays as it is (its inode and time too).
+  if (ReplaceChangedFileContent(shelf, name, document, 0666, Sync::kByCaller)) SyncFileSystemOfFolder(shelf);
   if (!earlierFault.empty())
     run.GravaLog("Documento arquivado " + (shelf / name).string() + " substituído pelo da nota autorizada: " +
                  earlierFault);

@@ -178,7 +178,9 @@ void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolde
     if (RenameAt(fd, working.c_str(), fd, aside.c_str()) != 0) aside.clear();
   }
   try {
-    PlaceFileContent(*folder, working, document);
+    // One sync for the copy and what the component wrote beside it.
+    PlaceFileContent(*folder, working, document, 0666, Sync::kByCaller);
+    SyncFileSystemOfFolder(*folder);
   } catch (const std::exception&) {
     if (!aside.empty()) RenameAt(fd, aside.c_str(), fd, working.c_str());
     throw;

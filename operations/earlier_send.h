@@ -33,9 +33,11 @@ void KeepEarlierWorkingCopy(const std::string& xmlFolder, const std::string& key
 bool SignedBefore(const std::string& xmlFolder, const std::string& key);
 // Deletes the copies kept aside for the key.
 void DropEarlierWorkingCopies(const std::string& xmlFolder, const std::string& key);
-// Puts `document` in place as the working copy of the key; raises EFileError
-// when it cannot. A working copy in place is kept aside until the new one is in
-// place, so a signed copy lies at every moment where recovery looks.
+// Puts `document` in place as the working copy of the key, on the disk with
+// every file written before it on the working folder's file system (one sync);
+// raises EFileError when it cannot. A working copy in place is kept aside until
+// the new one is in place, so a signed copy lies at every moment where recovery
+// looks.
 void ReplaceWorkingCopy(const std::string& document, const std::string& xmlFolder, const std::string& key);
 
 // The signed note (its NFe element as written) of the first copy of `key` whose

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <new>
 #include <string>
 
 #include "nfe/dfe/answer_lost.h"
@@ -120,6 +121,9 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
     letter.detEvento.xCorrecao = correction;
     letter.detEvento.SetxCondUso("");
     answer = RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarCartaCorrecao(batch); }, std::filesystem::path(xmlFolder) / source);
+  } catch (const std::bad_alloc&) {
+    // Memory short is the run's, not the letter's answer: the run ends telling it (exit 2).
+    throw;
   } catch (const std::exception& e) {
     ShowErrorBoxIfEnabled(std::string("Erro na chamada do WS (carta correção)..\r\r") + e.what());
     RewriteReturnFile(run, e.what());

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,7 @@ constexpr std::string_view kFailureKeyPrefix = "Erro envio da NF-e: [chNFe:";
 constexpr std::string_view kOfflineReason = "EMISSÃO EM CONTINGENCIA OFFLINE";
 constexpr std::string_view kInvalidEmissionForm = "Forma de emissão inválida: ";
 constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
+constexpr std::string_view kNotFiledReason = ", mas não arquivada: ";
 constexpr std::string_view kQueryFailed = ": a consulta do protocolo falhou: ";
 constexpr std::string_view kMayHoldNote =
     ". A SEFAZ pode ter recebido a nota: consulte a situação da nota antes de reenviar.";
@@ -168,6 +170,9 @@ class StagedNotesSend {
       EndOperation(run);
     } catch (const AnswerNotWritten& e) {
       StopWithoutAnswer(e.what());
+    } catch (const std::bad_alloc&) {
+      // No answer can be trusted then: the run ends telling why (exit 2).
+      throw;
     } catch (const std::exception& e) {
       ReportOuterFailure(e.what());
     }
@@ -253,6 +258,8 @@ class StagedNotesSend {
         throw NoteNotSent(std::string(kInvalidEmissionForm) + choices.mFormaEmissao);
       }
       return Results();
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
     } catch (const EOtherSignatureProtocol& e) {
@@ -493,20 +500,12 @@ class StagedNotesSend {
   void Report(NoteResult result) {
     if (result.key.empty()) result.key = key;
     std::string filingError;
+    std::string notFiledReason;  // why an authorised note is not filed, for its reason line
     std::string filedPlain;  // the plain form of the document filed now, for the print
     if (result.Authorised()) {
-      // Nothing here may cost the note its lines. The working copy takes the
-      // authorised document first: it stays there when filing fails.
-      bool copied = true;
-      // (No document: the archive holds it already.)
-      if (!result.document.empty()) {
-        try {
-          ReplaceWorkingCopy(result.document, xmlFolder, key);
-        } catch (const std::exception& e) {
-          copied = false;
-          TellUnsavedCopy(e.what());
-        }
-      }
+      // Nothing here may cost the note its lines. What the authority registered
+      // is filed first; the working copy takes the authorised document only when
+      // it cannot be, and stays there.
       try {
         if (!result.notFiled.empty()) throw EKespException(result.notFiled);
         if (std::optional<std::string> protocol = ProtocolOfDatedCopy(xmlFolder, DatedCopy())) result.protocol = *protocol;
@@ -517,10 +516,25 @@ class StagedNotesSend {
         } else if (!alreadyArchived)
           filedPlain = FileAuthorisedNote(run, result.document, key, result.origin);
       } catch (const std::exception& e) {
-        filingError = !result.notFiled.empty() ? result.notFiled :
-                      "Nota " + result.key + " autorizada, mas não arquivada: " + std::string(e.what()) +
-                      (copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."
-                              : "; nem a cópia " + WorkingCopy().string() + " pôde ser gravada.");
+        notFiledReason = !result.notFiled.empty() ? result.notFiled : std::string(e.what());
+      }
+      if (!notFiledReason.empty()) {
+        bool copied = true;
+        // (No document: the archive holds it already.)
+        if (!result.document.empty()) {
+          try {
+            ReplaceWorkingCopy(result.document, xmlFolder, key);
+          } catch (const std::exception& e) {
+            copied = false;
+            TellUnsavedCopy(e.what());
+          }
+        }
+        if (result.notFiled.empty())
+          notFiledReason += copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."
+                                   : "; nem a cópia " + WorkingCopy().string() + " pôde ser gravada.";
+        filingError = !result.notFiled.empty()
+                          ? result.notFiled
+                          : "Nota " + result.key + " autorizada" + std::string(kNotFiledReason) + notFiledReason;
       }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
@@ -543,7 +557,10 @@ class StagedNotesSend {
       if (!result.protocol.empty()) filingError += " Protocolo " + AnswerText(result.protocol) + ".";
       ReportAfterAnswer(run, filingError);
     }
-    WriteLines(result.key, result.status, result.protocol, result.reason);
+    // The caller learns it in the note's own lines: its reason line tells it.
+    const std::string reasonLine =
+        notFiledReason.empty() ? result.reason : result.reason + std::string(kNotFiledReason) + notFiledReason;
+    WriteLines(result.key, result.status, result.protocol, reasonLine);
     last = result;
     alreadyArchived = false;
     if (!result.changed.empty()) {

@@ -95,6 +95,7 @@ bool HoldsRunsFile(const WrittenAnswer& written, const std::string& path) {
 void PlaceAnswer(WrittenAnswer& written, const std::string& path, std::string bytes) {
   written.file = PlaceFileContent(path, bytes);
   written.bytes = std::move(bytes);
+  written.unsynced = false;
 }
 
 }  // namespace
@@ -108,10 +109,12 @@ void AppendToReturnFile(RunContext& run, std::string_view text) {
     // Only into the file the run made, as it opens it: anything else at the
     // name, at any moment, gets the run's whole answer written over it.
     std::optional<FileIdentity> appended;
-    if (written->file) appended = AppendWholeLinesToSameFile(path, bytes, *written->file);
+    // Synced once as the run ends (KeepAnswerInPlace): nobody reads the answer before.
+    if (written->file) appended = AppendWholeLinesToSameFile(path, bytes, *written->file, Sync::kByCaller);
     if (!appended) return PlaceAnswer(*written, path, written->bytes + bytes);
     written->file = appended;
     written->bytes += bytes;
+    written->unsynced = true;
   });
 }
 
@@ -283,9 +286,17 @@ void KeepAnswerInPlace(RunContext& run) {
   if (run.Application().ExitStatus() >= kExitNoAnswer) return;
   const std::string path = run.ReturnFilePath();
   WrittenAnswer* written = WrittenAnswerOf(run, path);
-  if (written == nullptr || (written->file ? HoldsRunsFile(*written, path) : !IdentityAt(path))) return;
-  // Another hand put a file at the name since the run's last write.
+  if (written == nullptr) return;
+  // The lines appended since the answer's last sync go to the disk as the run ends.
   try {
+    if (written->file && written->unsynced && SyncSameFile(path, *written->file)) written->unsynced = false;
+  } catch (const std::exception& e) {
+    ReportNoAnswer(run, e.what());
+    return;
+  }
+  try {
+    if (written->file ? HoldsRunsFile(*written, path) : !IdentityAt(path)) return;
+    // Another hand put a file at the name since the run's last write.
     if (written->file) {
       PlaceAnswer(*written, path, written->bytes);
     } else {

@@ -31,6 +31,7 @@ struct InputRecord;
 struct WrittenAnswer {
   std::optional<FileIdentity> file;
   std::string bytes;
+  bool unsynced = false;  // lines appended since its last sync, synced once as the run ends
 };
 
 class RunContext {

@@ -5,7 +5,12 @@
 // 400 notes of 10 items, for the program's own CPU time per note; and a
 // one-note send printed as PDF paired with code 11, for the ratio of the two.
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -107,6 +112,63 @@ BENCHMARK(BM_WholeRunSendFiftyNotes)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_WholeRunSendFiftyNotesOffline(benchmark::State& state) { RunSends(state, 50, "2"); }
 BENCHMARK(BM_WholeRunSendFiftyNotesOffline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+double Median(std::vector<double> values);
+
+// The program installed with its folders (program, archive, working and return
+// folders) below `base`, on that folder's file system.
+std::unique_ptr<InstalledProgram> InstalledBelow(const std::string& base) {
+  const char* was = std::getenv("TMPDIR");
+  const std::string kept = was != nullptr ? was : "";
+  ::setenv("TMPDIR", base.c_str(), 1);
+  auto program = std::make_unique<InstalledProgram>("Modo Sincrono NF-e=1\r\n");
+  if (was != nullptr)
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  return program;
+}
+
+bool OnTmpfs(const std::string& folder) {
+  struct statfs info {};
+  return ::statfs(folder.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
+// A send of fifty notes on a disk's file system (VELNOR_BENCH_DISK_FOLDER,
+// /var/tmp when unset) and the same send on tmpfs (/dev/shm), in turn, the
+// order swapped every iteration: what the syncs cost. "disk_ms" and
+// "tmpfs_ms" are the medians of each one's wall time, "ratio" the median of
+// the pairs' ratios (disk / tmpfs).
+void BM_WholeRunSendFiftyNotesOnDiskBesideTmpfs(benchmark::State& state) {
+  const char* named = std::getenv("VELNOR_BENCH_DISK_FOLDER");
+  const std::string diskFolder = named != nullptr && *named != '\0' ? named : "/var/tmp";
+  if (OnTmpfs(diskFolder) || !OnTmpfs("/dev/shm")) {
+    state.SkipWithError(("sem disco e tmpfs lado a lado: " + diskFolder + " e /dev/shm").c_str());
+    return;
+  }
+  velnor::test::FakeAuthority authority;
+  std::unique_ptr<InstalledProgram> disk = InstalledBelow(diskFolder), memory = InstalledBelow("/dev/shm");
+  for (InstalledProgram* program : {disk.get(), memory.get()})
+    WriteBytes(program->work() / "NFeServicos.ini", ReadBytes(authority.ServicesIni()));
+  std::vector<double> ratios, diskWall, memoryWall;
+  bool diskFirst = true;
+  for (auto _ : state) {
+    double wall[2] = {0, 0};  // disk, tmpfs
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool onDisk = (turn == 0) == diskFirst;
+      InstalledProgram& program = onDisk ? *disk : *memory;
+      if (!SendOnce(state, program, 50, "1", 1)) return;
+      wall[onDisk ? 0 : 1] = program.LastWallSeconds();
+    }
+    diskFirst = !diskFirst;
+    diskWall.push_back(wall[0] * 1000);
+    memoryWall.push_back(wall[1] * 1000);
+    ratios.push_back(wall[0] / wall[1]);
+  }
+  state.counters["ratio"] = Median(ratios);
+  state.counters["disk_ms"] = Median(diskWall);
+  state.counters["tmpfs_ms"] = Median(memoryWall);
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -164,6 +226,8 @@ void BM_WholeRunOneNotePrintedBesideCode11(benchmark::State& state) {
   state.counters["send_page_faults"] = Median(sendFaults);
   state.counters["code11_page_faults"] = Median(versionFaults);
 }
+BENCHMARK(BM_WholeRunSendFiftyNotesOnDiskBesideTmpfs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 BENCHMARK(BM_WholeRunOneNotePrintedBesideCode11)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 }  // namespace

@@ -53,8 +53,8 @@ const Settings& TheSettings() {
 }
 
 constexpr const char* kKinds[] = {"abrir",       "ler",     "criar",      "gravar", "renomear",
-                                  "criar-pasta", "remover", "sincronizar"};
-static_assert(std::size(kKinds) == static_cast<std::size_t>(FileOperation::kSync) + 1);
+                                  "criar-pasta", "remover", "sincronizar", "sincronizar-sistema"};
+static_assert(std::size(kKinds) == static_cast<std::size_t>(FileOperation::kSyncFileSystem) + 1);
 
 }  // namespace
 
@@ -150,6 +150,14 @@ int SyncFile(int fd, const char* path) {
   // has nothing to lose.
   if (result != 0 && errno == EINVAL) result = 0;
   if (result == 0 && power_cut::On()) power_cut::Synced(fd);
+  return result;
+}
+
+int SyncFileSystemOf(int fd, const char* path) {
+  if (FileFault(FileOperation::kSyncFileSystem, path)) return -1;
+  int result = 0;
+  while ((result = ::syncfs(fd)) != 0 && errno == EINTR) {
+  }
   return result;
 }
 

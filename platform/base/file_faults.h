@@ -18,7 +18,7 @@
 //
 // The kinds counted: opening or reading a file, creating or writing one,
 // renaming a file or folder, making a folder, removing a file, syncing a file
-// or a folder to the disk.
+// or a folder to the disk, syncing a whole file system (a batch's writes).
 
 #include <sys/types.h>
 
@@ -27,7 +27,7 @@
 
 namespace velnor {
 
-enum class FileOperation { kOpen, kRead, kCreate, kWrite, kRename, kMakeFolder, kRemove, kSync };
+enum class FileOperation { kOpen, kRead, kCreate, kWrite, kRename, kMakeFolder, kRemove, kSync, kSyncFileSystem };
 
 namespace file_faults_detail {
 extern bool on;
@@ -57,6 +57,11 @@ int SyncFile(int fd, const char* path);
 // `name`, with AT_FDCWD), so that the names made, renamed or removed in it
 // stay after a power cut.
 int SyncFolderOf(int folder, const char* name);
+// Syncs the whole file system that holds the open file or folder `fd` (named
+// `path` in the trace, as "sincronizar-sistema"): every file written and every
+// name made, renamed or removed on it so far is on the disk after it. The one
+// sync of a batch of writes that left theirs to their caller (files.h).
+int SyncFileSystemOf(int fd, const char* path);
 
 // Removes a file, never a folder: a folder at the name is left as it is, the
 // error EISDIR. False with no error when nothing stands at the name.

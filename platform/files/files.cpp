@@ -132,12 +132,13 @@ bool WriteFile(int fd, std::string_view bytes, const std::filesystem::path& path
 // With `written`, the file's status once written. The temporary file's name
 // in the place's folder (its path for a path).
 std::string WriteTemporary(const Place& destination, std::string_view bytes, mode_t mode,
-                           struct stat* written = nullptr) {
+                           struct stat* written = nullptr, Sync sync = Sync::kNow) {
   TemporaryFile temp = destination.folder == AT_FDCWD ? CreateTemporaryBeside(destination.shown)
                                                       : CreateTemporaryIn(destination.folder, destination.shown);
-  // On the disk before it takes the name: a power cut leaves the old file or the new one whole.
+  // With Sync::kNow, on the disk before it takes the name: a power cut leaves
+  // the old file or the new one whole.
   if (::fchmod(temp.fd.get(), mode) != 0 || !WriteFile(temp.fd.get(), bytes, destination.shown) ||
-      SyncFile(temp.fd.get(), destination.shown.c_str()) != 0 ||
+      (sync == Sync::kNow && SyncFile(temp.fd.get(), destination.shown.c_str()) != 0) ||
       (written != nullptr && ::fstat(temp.fd.get(), written) != 0) || temp.fd.Close() != 0) {
     const int error = errno;
     UnlinkAt(destination.folder, temp.path.c_str());
@@ -146,15 +147,16 @@ std::string WriteTemporary(const Place& destination, std::string_view bytes, mod
   return temp.path.string();
 }
 
-// Renames a temporary file of the place's folder over the place, then syncs
-// the folder, so that the name stays after a power cut: 0, or the reason it
-// could not be (errno), the temporary file then removed.
-int RenameOver(const std::string& temp, const Place& target) {
+// Renames a temporary file of the place's folder over the place, then (with
+// Sync::kNow) syncs the folder, so that the name stays after a power cut: 0, or
+// the reason it could not be (errno), the temporary file then removed.
+int RenameOver(const std::string& temp, const Place& target, Sync sync = Sync::kNow) {
   if (RenameAt(target.folder, temp.c_str(), target.folder, target.name.c_str()) != 0) {
     const int error = errno;
     UnlinkAt(target.folder, temp.c_str());
     return error;
   }
+  if (sync == Sync::kByCaller) return 0;
   return SyncFolderOf(target.folder, target.name.c_str()) == 0 ? 0 : errno;
 }
 
@@ -162,9 +164,9 @@ int RenameOver(const std::string& temp, const Place& target) {
 // target. Returns the file written: as it stands at the name, or, when another
 // hand put a file there at once, as it was before the rename (then it matches
 // nothing at the name).
-FileIdentity WriteBeside(const Place& target, std::string_view bytes, mode_t mode) {
+FileIdentity WriteBeside(const Place& target, std::string_view bytes, mode_t mode, Sync sync = Sync::kNow) {
   struct stat written {};
-  if (const int error = RenameOver(WriteTemporary(target, bytes, mode, &written), target))
+  if (const int error = RenameOver(WriteTemporary(target, bytes, mode, &written, sync), target, sync))
     Fail("gravar", target.shown, error);
   struct stat placed {};
   if (::fstatat(target.folder, target.name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -184,7 +186,9 @@ mode_t KeptMode(bool exists, const struct stat& existing, mode_t newFileMode) {
   return newFileMode & ~CurrentUmask();
 }
 
-void Replace(const Place& place, std::string_view bytes, mode_t newFileMode, bool keepSameContent, Links links) {
+// True when it wrote, false when the file was kept.
+bool Replace(const Place& place, std::string_view bytes, mode_t newFileMode, bool keepSameContent, Links links,
+             Sync sync = Sync::kNow) {
   struct stat existing {};
   const bool exists = ::fstatat(place.folder, place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISLNK(existing.st_mode) && links == Links::kRefuse) Fail("gravar", place.shown, ELOOP);
@@ -199,8 +203,9 @@ void Replace(const Place& place, std::string_view bytes, mode_t newFileMode, boo
   if (keepSameContent && regular && existing.st_uid == ::geteuid() && existing.st_nlink == 1 &&
       static_cast<std::size_t>(existing.st_size) == bytes.size() &&
       ReadRegularFileAt(place.folder, place.name, bytes.size()) == bytes)
-    return;
-  WriteBeside(place, bytes, KeptMode(exists, existing, newFileMode));
+    return false;
+  WriteBeside(place, bytes, KeptMode(exists, existing, newFileMode), sync);
+  return true;
 }
 
 }  // namespace
@@ -215,9 +220,9 @@ void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_vi
   Replace(PathPlace(path), bytes, newFileMode, true, Links::kFollow);
 }
 
-void ReplaceChangedFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
-                               mode_t newFileMode) {
-  Replace(FolderPlace(folder, name), bytes, newFileMode, true, Links::kFollow);
+bool ReplaceChangedFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
+                               mode_t newFileMode, Sync sync) {
+  return Replace(FolderPlace(folder, name), bytes, newFileMode, true, Links::kFollow, sync);
 }
 
 std::filesystem::path WriteTemporaryBeside(const std::filesystem::path& destination, std::string_view bytes,
@@ -230,8 +235,12 @@ FileIdentity PlaceFileContent(const std::filesystem::path& path, std::string_vie
 }
 
 FileIdentity PlaceFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
-                              mode_t newFileMode) {
-  return WriteBeside(FolderPlace(folder, name), bytes, newFileMode & ~CurrentUmask());
+                              mode_t newFileMode, Sync sync) {
+  return WriteBeside(FolderPlace(folder, name), bytes, newFileMode & ~CurrentUmask(), sync);
+}
+
+void SyncFileSystemOfFolder(const EnteredFolder& folder) {
+  if (SyncFileSystemOf(folder.Descriptor(), folder.Path().c_str()) != 0) Fail("gravar", folder.Path(), errno);
 }
 
 namespace {
@@ -298,7 +307,7 @@ FileDescriptor OpenForAppend(const std::filesystem::path& path, int access, mode
 // Appends to the open file so that it holds whole lines only (AppendWholeLines);
 // the file's status after the write.
 struct stat WriteWholeLines(const FileDescriptor& fd, const std::filesystem::path& path, std::string_view bytes,
-                            bool endCutLine) {
+                            bool endCutLine, Sync sync = Sync::kNow) {
   // Other runs append to the same file: none writes between the length read
   // here and the end of this write or its cutting back. A file system without
   // locks still takes the lines.
@@ -315,9 +324,9 @@ struct stat WriteWholeLines(const FileDescriptor& fd, const std::filesystem::pat
     text += bytes;
     bytes = text;
   }
-  // One write of whole lines, synced: a failure part-way, or a sync that
-  // fails, leaves the file as it was before.
-  if (!WriteFile(fd.get(), bytes, path) || SyncFile(fd.get(), path.c_str()) != 0) {
+  // One write of whole lines, synced (Sync::kNow): a failure part-way, or a
+  // sync that fails, leaves the file as it was before.
+  if (!WriteFile(fd.get(), bytes, path) || (sync == Sync::kNow && SyncFile(fd.get(), path.c_str()) != 0)) {
     const int error = errno;
     if (::ftruncate(fd.get(), before.st_size) != 0) {
       // The cut cannot be undone; the error that caused it is the one told.
@@ -378,14 +387,22 @@ void AppendWholeLines(const std::filesystem::path& path, std::string_view bytes,
 }
 
 std::optional<FileIdentity> AppendWholeLinesToSameFile(const std::filesystem::path& path, std::string_view bytes,
-                                                       const FileIdentity& file) {
+                                                       const FileIdentity& file, Sync sync) {
   RemoveStaleTemporariesBeside(path);
   FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat found {};
   if (fd.get() < 0 || ::fstat(fd.get(), &found) != 0 || IdentityOf(found) != file) return std::nullopt;
-  const FileIdentity written = IdentityOf(WriteWholeLines(fd, path, bytes, false));
+  const FileIdentity written = IdentityOf(WriteWholeLines(fd, path, bytes, false, sync));
   if (fd.Close() != 0) Fail("gravar", path, errno);
   return written;
+}
+
+bool SyncSameFile(const std::filesystem::path& path, const FileIdentity& file) {
+  FileDescriptor fd(OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat found {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &found) != 0 || IdentityOf(found) != file) return false;
+  if (SyncFile(fd.get(), path.c_str()) != 0) Fail("gravar", path, errno);
+  return true;
 }
 
 }  // namespace velnor

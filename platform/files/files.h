@@ -57,6 +57,18 @@ std::optional<std::string> ReadRegularFileAt(int folder, const std::string& name
 // file, found at the name is replaced, never written through, and what it
 // points to is left as it is.
 
+// When a write below reaches the disk. kNow: a new file's bytes are synced
+// before it takes its name, and its folder after; an append is synced. kByCaller:
+// nothing is synced here. The caller syncs the file system (SyncFileSystemOfFolder)
+// once for a batch of files, before anything reports them, or never for a file
+// the run removes again.
+enum class Sync { kNow, kByCaller };
+
+// Syncs the file system that holds the folder (SyncFileSystemOf): every file
+// written and every name made, renamed or removed on it so far is on the disk.
+// Raises EFileError naming the folder when it cannot.
+void SyncFileSystemOfFolder(const EnteredFolder& folder);
+
 // Replaces the file's content in one step (a temporary file renamed over it), so
 // that a failed write leaves the old content whole. A regular file of the
 // running user's own keeps its permission bits (not set-ID or sticky bits);
@@ -74,8 +86,9 @@ void ReplaceChangedFileContent(const std::filesystem::path& path, std::string_vi
                                mode_t newFileMode = 0666);
 // The same, for the file `name` of an entered folder: read, written and
 // renamed within the open folder.
-void ReplaceChangedFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
-                               mode_t newFileMode = 0666);
+// True when it wrote, false when the file was left as it stood.
+bool ReplaceChangedFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
+                               mode_t newFileMode = 0666, Sync sync = Sync::kNow);
 
 // Writes the bytes to a new temporary file beside `destination` and returns its
 // path; a failure raises naming the destination, and leaves nothing.
@@ -91,7 +104,7 @@ FileIdentity PlaceFileContent(const std::filesystem::path& path, std::string_vie
                               mode_t newFileMode = 0666);
 // The same, for the file `name` of an entered folder.
 FileIdentity PlaceFileContent(const EnteredFolder& folder, const std::string& name, std::string_view bytes,
-                              mode_t newFileMode = 0666);
+                              mode_t newFileMode = 0666, Sync sync = Sync::kNow);
 
 // The appends below write only into a regular file of the running user's own
 // with one name, checked on the open file. A link, a hard link, anything but a
@@ -122,7 +135,12 @@ void ReplaceUnlessOwnFile(const std::filesystem::path& path, mode_t newFileMode 
 // the name (no link followed, nothing made): the file's identity after the
 // write, or nullopt, nothing written, when the name holds another file or none.
 std::optional<FileIdentity> AppendWholeLinesToSameFile(const std::filesystem::path& path, std::string_view bytes,
-                                                       const FileIdentity& file);
+                                                       const FileIdentity& file, Sync sync = Sync::kNow);
+
+// Syncs the bytes of the file at the name when it is still `file` (opened
+// without following a link): true when synced, false when the name holds
+// another file or none. Raises EFileError when the sync fails.
+bool SyncSameFile(const std::filesystem::path& path, const FileIdentity& file);
 
 // The bytes of the file at the name when it is a regular file of the running
 // user's own with one name, opened without following a link; nullopt when

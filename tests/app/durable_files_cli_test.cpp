@@ -1,9 +1,12 @@
 // Every operation of the program, traced by its file layer (VELNOR_FILE_TRACE):
-// each file it writes is synced before it takes its name and its folder synced
-// after, each folder it makes synced into its parent, each append synced,
-// before the return file is written again; the return file itself is synced
-// last. The files come from the trace, so a file a later change writes is
-// checked as well.
+// each file it keeps is on the disk (synced before it takes its name and its
+// folder after, or its file system synced once for a batch), each folder it
+// makes synced into its parent, each append synced, before the return file is
+// written again; the return file itself is synced last; a note's signed copy
+// is on the disk before the note is sent. The files come from the trace, so a
+// file a later change writes is checked as well.
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <iostream>
@@ -48,20 +51,47 @@ std::vector<Traced> ReadTrace(const fs::path& file) {
 
 bool Temporary(const fs::path& path) { return path.filename().string().starts_with(".velnor-tmp-"); }
 
+// The device of the file system that holds `path` (or the nearest folder
+// above it that still stands).
+dev_t DeviceOf(fs::path path) {
+  struct stat found {};
+  while (::stat(path.c_str(), &found) != 0 && path.has_parent_path() && path.parent_path() != path)
+    path = path.parent_path();
+  return found.st_dev;
+}
+
 // What a trace breaks of the rule, one line each; `checked` counts the files
-// and folders it held to it.
+// and folders it held to it. The rule holds for what a report depends on: every
+// file the run leaves outside the working folder `working` (whose copies of
+// requests and answers are conveniences) and each folder it makes. A file the
+// run removes later is held to nothing. A file is on the disk when its bytes
+// were synced before its rename and its folder after, or when a sync of its
+// whole file system ("sincronizar-sistema", a batch's one sync) follows the
+// rename; either before the return file is written again.
 std::vector<std::string> Breaches(const std::vector<Traced>& trace, const fs::path& answer,
-                                  const std::vector<fs::path>& roots, int& checked) {
+                                  const std::vector<fs::path>& roots, const fs::path& working, int& checked) {
   std::vector<std::string> breaches;
+  const auto below = [](const fs::path& path, const fs::path& folder) {
+    return path.string().starts_with(folder.string() + "/");
+  };
   const auto inRoots = [&](const fs::path& path) {
     for (const fs::path& root : roots)
-      if (path.string().starts_with(root.string() + "/")) return true;
+      if (below(path, root)) return true;
     return false;
   };
   // Index of the first operation at or after `from` of `kind` on `path`; npos when none.
   const auto find = [&](std::size_t from, const std::string& kind, const fs::path& path) {
     for (std::size_t i = from; i < trace.size(); ++i)
       if (trace[i].kind == kind && trace[i].path == path) return i;
+    return std::string::npos;
+  };
+  // Index of the first sync at or after `from` of `path` itself or of the
+  // whole file system that holds it.
+  const auto synced = [&](std::size_t from, const fs::path& path) {
+    for (std::size_t i = from; i < trace.size(); ++i)
+      if ((trace[i].kind == "sincronizar" && trace[i].path == path) ||
+          (trace[i].kind == "sincronizar-sistema" && DeviceOf(trace[i].path) == DeviceOf(path)))
+        return i;
     return std::string::npos;
   };
   // Whether the return file is written between the two operations (excluded).
@@ -74,21 +104,27 @@ std::vector<std::string> Breaches(const std::vector<Traced>& trace, const fs::pa
   for (std::size_t i = 0; i < trace.size(); ++i) {
     const Traced& op = trace[i];
     if (!inRoots(op.path) || Temporary(op.path)) continue;
+    const bool kept = op.kind == "criar-pasta" || (find(i + 1, "remover", op.path) == std::string::npos &&
+                                                   (op.path == answer || !below(op.path, working)));
+    if (!kept) continue;
     if (op.kind == "renomear") {
       ++checked;
+      const std::size_t whole = synced(i + 1, op.path);
+      const bool batch = whole != std::string::npos && trace[whole].kind == "sincronizar-sistema";
       // Its bytes synced after they were last written, before the rename.
-      std::size_t synced = std::string::npos;
+      std::size_t before = std::string::npos;
       for (std::size_t j = i; j-- > 0;) {
         if (trace[j].path != op.path) continue;
-        if (trace[j].kind == "sincronizar") synced = j;
+        if (trace[j].kind == "sincronizar") before = j;
         if (trace[j].kind == "gravar" || trace[j].kind == "renomear") break;
       }
       // A file the run did not write under this name (a copy put aside) was
       // synced when it was written.
       bool written = false;
       for (std::size_t j = 0; j < i && !written; ++j) written = trace[j].kind == "gravar" && trace[j].path == op.path;
-      if (written && synced == std::string::npos) breaches.push_back(name(i) + ": renomeado sem ser sincronizado antes");
-      const std::size_t folder = find(i + 1, "sincronizar", op.path.parent_path());
+      if (!batch && written && before == std::string::npos)
+        breaches.push_back(name(i) + ": renomeado sem ser sincronizado antes");
+      const std::size_t folder = batch ? whole : synced(i + 1, op.path.parent_path());
       if (folder == std::string::npos)
         breaches.push_back(name(i) + ": pasta não sincronizada depois");
       else if (op.path != answer && answerWrittenBetween(i, folder))
@@ -96,20 +132,46 @@ std::vector<std::string> Breaches(const std::vector<Traced>& trace, const fs::pa
     } else if (op.kind == "gravar") {
       // A write renamed in later is held to the rename; an append is synced.
       const std::size_t renamed = find(i + 1, "renomear", op.path);
-      const std::size_t synced = find(i + 1, "sincronizar", op.path);
-      if (renamed != std::string::npos && (synced == std::string::npos || synced < renamed)) continue;
+      const std::size_t after = synced(i + 1, op.path);
+      if (renamed != std::string::npos && (after == std::string::npos || after < renamed ||
+                                           trace[after].kind == "sincronizar-sistema"))
+        continue;
       ++checked;
-      if (synced == std::string::npos)
+      if (after == std::string::npos)
         breaches.push_back(name(i) + ": acréscimo não sincronizado");
-      else if (op.path != answer && answerWrittenBetween(i, synced))
+      else if (op.path != answer && answerWrittenBetween(i, after))
         breaches.push_back(name(i) + ": retorno gravado antes do acréscimo sincronizado");
     } else if (op.kind == "criar-pasta") {
       ++checked;
-      const std::size_t synced = find(i + 1, "sincronizar", op.path.parent_path());
-      if (synced == std::string::npos)
+      const std::size_t after = synced(i + 1, op.path.parent_path());
+      if (after == std::string::npos)
         breaches.push_back(name(i) + ": pasta criada sem sincronizar a que a contém");
-      else if (answerWrittenBetween(i, synced))
+      else if (answerWrittenBetween(i, after))
         breaches.push_back(name(i) + ": retorno gravado antes da pasta criada sincronizada");
+    }
+  }
+  return breaches;
+}
+
+// The signed working copy of each note a send puts in `working`: on the disk
+// before the note's request goes out (its copy, "-env-lot.xml", is written as
+// the request is sent).
+std::vector<std::string> SignedCopiesNotSyncedBeforeSending(const std::vector<Traced>& trace,
+                                                            const fs::path& working, int& checked) {
+  std::vector<std::string> breaches;
+  std::vector<std::size_t> pending;  // renames of working copies not yet synced
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const Traced& op = trace[i];
+    if (op.kind == "renomear" && op.path.parent_path() == working && op.path.filename().string().ends_with("-nfe.xml"))
+      pending.push_back(i);
+    if ((op.kind == "sincronizar-sistema" && DeviceOf(op.path) == DeviceOf(working)) ||
+        (op.kind == "sincronizar" && op.path == working))
+      pending.clear();
+    if (op.kind == "gravar" && op.path.filename().string().ends_with("-env-lot.xml")) {
+      ++checked;
+      for (const std::size_t at : pending)
+        breaches.push_back(trace[at].path.string() + ": enviada antes de a cópia assinada estar no disco");
+      pending.clear();
     }
   }
   return breaches;
@@ -132,8 +194,15 @@ TEST_F(DurableFilesCliTest, EveryFileIsOnTheDiskBeforeTheAnswerThatReportsIt) {
     EXPECT_LT(r.status, 2) << r.err;
     int checked = 0;
     const std::vector<fs::path> roots{Normal(work_.path().string()), Normal(program_.path().string())};
-    for (const std::string& breach : Breaches(ReadTrace(trace), Normal(Answer().string()), roots, checked))
+    const fs::path working = Normal((work_ / "xml").string());
+    for (const std::string& breach : Breaches(ReadTrace(trace), Normal(Answer().string()), roots, working, checked))
       ADD_FAILURE() << breach;
+    int sent = 0;
+    for (const std::string& breach : SignedCopiesNotSyncedBeforeSending(ReadTrace(trace), working, sent))
+      ADD_FAILURE() << breach;
+    if (code == 1) {
+      EXPECT_GT(sent, 0) << "nenhum envio de nota no rastro";
+    }
     // The answer itself: its last write synced, then its folder.
     const std::vector<Traced> ops = ReadTrace(trace);
     const fs::path answer = Normal(Answer().string());
@@ -144,7 +213,8 @@ TEST_F(DurableFilesCliTest, EveryFileIsOnTheDiskBeforeTheAnswerThatReportsIt) {
       bool synced = false;
       for (std::size_t i = last + 1; i < ops.size(); ++i)
         synced = synced ||
-                 (ops[i].kind == "sincronizar" && (ops[i].path == answer || ops[i].path == answer.parent_path()));
+                 (ops[i].kind == "sincronizar" && (ops[i].path == answer || ops[i].path == answer.parent_path())) ||
+                 (ops[i].kind == "sincronizar-sistema" && DeviceOf(ops[i].path) == DeviceOf(answer));
       EXPECT_TRUE(synced) << "retorno não sincronizado por último";
     }
     total += checked;

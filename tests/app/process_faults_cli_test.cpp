@@ -15,7 +15,8 @@
 // The rows are sampled where the whole product would take too long: at most
 // five file sizes (the smallest, the largest, the journal's and two between),
 // open files from 32 down in steps of 4, address space from 600 MB down to 100
-// MB in steps of 50 MB, and every rename.
+// MB in steps of 50 MB (each row does its work or ends with 2 saying memory is
+// short), and every rename.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -171,6 +172,14 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
     return false;
   }
 
+  // Whether ReportsDone and Registered tell what `code` did; any other code's
+  // answer is the one of its clean run.
+  static bool Judged(int code) {
+    for (const int judged : {1, 2, 5, 6, 7, 31})
+      if (code == judged) return true;
+    return false;
+  }
+
   // Whether the answer reports what `code` asks as done.
   static bool ReportsDone(int code, const std::string& answer) {
     const std::vector<std::string> lines = AnswerLines(answer);
@@ -224,6 +233,7 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
     const std::size_t prepared = authority_->Records().size();
     const test::RunResult clean = RunVelnor(arguments, "VELNOR_FILE_TRACE='" + trace.string() + "' ");
     EXPECT_LT(clean.status, 2) << clean.err;
+    cleanAnswer_ = AnswerText();
     reachesAuthority_ = authority_->Records().size() > prepared;
     std::vector<std::uintmax_t> sizes = WrittenSizes(trace);
     std::vector<std::uintmax_t> sampled;
@@ -290,6 +300,17 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
           taken += records[i].service + " " + std::to_string(records[i].cStat) + "; ";
         EXPECT_EQ(ReportsDone(code, answer), registered) << answer << first.err << "\nSEFAZ: " << taken;
       }
+      // Short of memory, the run does what was asked or says it lacks memory:
+      // never an answer the authority did not give (a service "inoperante").
+      if (fault.addressSpace != RLIM_INFINITY) {
+        if (first.status == 2) {
+          EXPECT_NE(first.err.find("Memória insuficiente"), std::string::npos) << first.err;
+        } else if (Judged(code)) {
+          EXPECT_TRUE(registered && ReportsDone(code, answer)) << first.status << " " << answer << first.err;
+        } else {
+          EXPECT_EQ(answer, cleanAnswer_) << first.status << " " << first.err;
+        }
+      }
       EXPECT_TRUE(WholeLines(program_ / "retorno.txt"));
       EXPECT_TRUE(WholeLines(program_ / "LOG_VELNOR.TXT"));
       // An event the authority holds is filed by the note's query.
@@ -327,6 +348,7 @@ class ProcessFaultsCliTest : public test::OperationRunsTest, public ::testing::W
 
   bool reachesAuthority_ = false;
   int renames_ = 0;
+  std::string cleanAnswer_;  // of the code's clean run
 };
 
 TEST_P(ProcessFaultsCliTest, EachOperationUnderEachFault) {

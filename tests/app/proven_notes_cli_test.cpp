@@ -101,7 +101,14 @@ TEST_F(ProvenNotesCliTest, AnAuthorisationOfAnotherSignatureIsSettledByTheNotesQ
     const std::vector<std::string> lines = AnswerLines();
     ASSERT_EQ(lines.size(), 4u) << AnswerText();
     EXPECT_EQ(lines[1], "100");
-    EXPECT_EQ(lines[3], kAuthorised);
+    // Not filed: the reason line says so.
+    if (c.filed) {
+      EXPECT_EQ(lines[3], kAuthorised);
+    } else {
+      EXPECT_TRUE(lines[3].starts_with(std::string(kAuthorised) + ", mas não arquivada: Nota " + lines[0] +
+                                       " autorizada com outra assinatura (protocolo " + lines[2] + "): "))
+          << lines[3];
+    }
     EXPECT_NE(Log().find("de outra assinatura (digVal 'AAAAAAAAAAAAAAAAAAAAAAAAAAA=')"), std::string::npos);
     if (c.filed) {
       EXPECT_EQ(r.status, 0) << r.err;

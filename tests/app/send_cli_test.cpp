@@ -1,12 +1,15 @@
 // The built program sending notes (code 1) from its own program folder against
 // the fake tax authority on loopback: return file, journal and archive.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -185,6 +188,64 @@ TEST_F(SendCliTest, FiftyNotesGoThroughOneConnection) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), kAuthorised), 50) << AnswerText();
   EXPECT_EQ(authority.Records().size(), 100u);
   EXPECT_EQ(authority.Connections(), 1);
+}
+
+// The syncs a send makes, counted by the file layer's trace: each note past
+// the first costs at most two (its signed copies before it is sent, its filing
+// before its lines), whatever the run makes once (folders, the journal's lines,
+// the return file made, then synced as the run ends).
+TEST_F(SendCliTest, EachNotePastTheFirstCostsAtMostTwoSyncs) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1"});
+  std::string syncLines;  // of the last run
+  const auto syncs = [&](int first, int count) {
+    std::vector<test::SendLines> notes;
+    for (int number = first; number < first + count; ++number) notes.push_back(Note({.block = 1, .number = number}));
+    WriteBytes(work_ / "envio.txt", test::SendFileText(notes));
+    const std::filesystem::path trace = work_ / ("rastro-" + std::to_string(first) + ".txt");
+    const RunResult r = RunVelnor("envio.txt 1", "VELNOR_FILE_TRACE='" + trace.string() + "' ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = AnswerLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kAuthorised), count) << AnswerText();
+    std::istringstream ops(ReadBytes(trace));
+    int counted = 0;
+    for (std::string line; std::getline(ops, line);)
+      if (line.find(" sincronizar") != std::string::npos) {
+        ++counted;
+        syncLines += line + "\n";
+      }
+    return counted;
+  };
+  // The month's folders made first, by a run not counted; then runs of two and
+  // five notes, whose costs once a run are the same.
+  syncs(461, 1);
+  const int two = syncs(471, 2);
+  syncLines.clear();
+  const int five = syncs(481, 5);
+  EXPECT_GT(two, 0);
+  EXPECT_LE(five - two, 2 * 3) << "duas notas: " << two << ", cinco: " << five << "\n" << syncLines;
+}
+
+// A query of a note filed already leaves its document as it stands: the same
+// file (inode) and time, so a backup of the archive sees nothing changed.
+TEST_F(SendCliTest, AQueryOfAFiledNoteLeavesItsFileAsItWas) {
+  test::FakeAuthority authority;
+  AddressTable(authority);
+  Settings({"Modo Sincrono NF-e=1"});
+  ASSERT_EQ(Send({Note({.block = 1, .number = 491})}).status, 0);
+  const std::string key = AnswerLines().at(0);
+  struct stat before {};
+  ASSERT_EQ(::stat(Filed(key).c_str(), &before), 0) << Filed(key);
+  WriteBytes(work_ / "consulta.txt", "13" + key + "SP" + test::TestPki().cnpj + " N\r\n");
+  const RunResult r = RunVelnor("consulta.txt 2");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(AnswerLines().at(1), "100") << AnswerText();
+  struct stat after {};
+  ASSERT_EQ(::stat(Filed(key).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(SendCliTest, OfflineContingencyIsFiledWithoutReachingTheAuthority) {

@@ -141,7 +141,7 @@ TEST_F(SendNoNoteLostTest, APrintThatFailsAddsNoLineAndTheNextNoteIsSent) {
   ExpectValidFiled(lines[4], lines[6]);
 }
 
-TEST_F(SendNoNoteLostTest, AnAuthorisedNoteThatCannotBeFiledKeepsItsLinesAndItsCopy) {
+TEST_F(SendNoNoteLostTest, AnAuthorisedNoteThatCannotBeFiledSaysSoInItsLinesAndKeepsItsCopy) {
   // The month folder is a file: nothing can be filed in it.
   const std::string today = test::BrasiliaToday();
   WriteBytes(work_ / "notas" / ("20" + today.substr(8, 2) + today.substr(3, 2)), "não é uma pasta");
@@ -152,7 +152,11 @@ TEST_F(SendNoNoteLostTest, AnAuthorisedNoteThatCannotBeFiledKeepsItsLinesAndItsC
   for (const std::size_t at : {0u, 4u}) {
     EXPECT_EQ(lines[at + 1], "100");
     EXPECT_TRUE(std::regex_match(lines[at + 2], std::regex(R"(\d{15})"))) << lines[at + 2];
-    EXPECT_EQ(lines[at + 3], kAuthorised);
+    // The caller reads it in the note's own reason line, the line count kept.
+    EXPECT_TRUE(lines[at + 3].starts_with(std::string(kAuthorised) + ", mas não arquivada: ")) << lines[at + 3];
+    EXPECT_NE(lines[at + 3].find("a cópia " + (work_ / "xml" / (lines[at] + "-nfe.xml")).string() + " foi mantida"),
+              std::string::npos)
+        << lines[at + 3];
     const std::string copy = ReadBytes(work_ / "xml" / (lines[at] + "-nfe.xml"));
     EXPECT_NE(copy.find("<nProt>" + lines[at + 2] + "</nProt>"), std::string::npos) << lines[at];
     EXPECT_NE(r.err.find("Nota " + lines[at] + " autorizada, mas não arquivada"), std::string::npos) << r.err;

@@ -159,7 +159,7 @@ bool TKespDFe::FazerLogDeErro(const std::string& Msg) {
 }
 
 bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
-                      const std::string& aPath, bool ConteudoEhUTF8) {
+                      const std::string& aPath, bool ConteudoEhUTF8, Sync sync) {
   try {
     auto [folder, fileName] = SplitFolderAndName(NomeArquivo);
     if (fileName.empty()) throw EKespDFeException("Nome de arquivo não informado");
@@ -177,7 +177,7 @@ bool TKespDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     if (MayTellEnvironment(bytes))
       fileName = NameToFile(entered, fileName, EnvironmentOfTpAmb(FPConfiguracoes->WebServices().Ambiente()));
     // Empty data, or the data the file already holds, leaves it as it is.
-    if (!(bytes.empty() && entered.HoldsFile(fileName))) ReplaceChangedFileContent(entered, fileName, bytes);
+    if (!(bytes.empty() && entered.HoldsFile(fileName))) ReplaceChangedFileContent(entered, fileName, bytes, 0666, sync);
     return true;
   } catch (const std::exception& e) {
     GerarException(std::string(kSaveFailureText), &e);

@@ -14,6 +14,7 @@
 
 #include "fiscal/base/free_notification.h"
 #include "fiscal/base/kesp_component.h"
+#include "platform/files/files.h"
 #include "platform/ini/ini_file.h"
 #include "transport/component/mail_link.h"
 #include "transport/integrator/kesp_integrador.h"
@@ -140,9 +141,10 @@ class TKespDFe : public TKespComponent, public SettingsOwner, private FreeNotifi
   // Saves XML into the name's folder, else aPath, else Arquivos.PathSalvar. The
   // file is replaced in one step, so a failed write leaves the earlier one whole.
   // Failures go to GerarException with "Erro ao salvar."; false when the log
-  // event handled them.
+  // event handled them. With Sync::kByCaller a working copy is left for the
+  // operation to sync with what it reports, or never when nothing depends on it.
   bool Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
-              const std::string& aPath = "", bool ConteudoEhUTF8 = true);
+              const std::string& aPath = "", bool ConteudoEhUTF8 = true, Sync sync = Sync::kNow);
 
   // Sends through MAIL; "Componente KespMail não associado" without one.
   virtual void EnviarEmail(const std::string& sPara, const std::string& sAssunto,

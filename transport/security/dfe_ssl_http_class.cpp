@@ -1,5 +1,6 @@
 #include "transport/security/dfe_ssl_http_class.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
@@ -65,6 +66,9 @@ std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::
     const int code = FpHTTPResultCode;
     if (AValidateReturnCode && code != 200 && code != 201 && code != 202)
       throw EKespException("HTTP");
+  } catch (const std::bad_alloc&) {
+    // The process's memory ran out, not the exchange: told as such by the run.
+    throw;
   } catch (const std::exception&) {
     // The reason and the answer's body on one line each when there are any:
     // the text never ends with a line break, and what the server sent adds no line.

@@ -1,5 +1,7 @@
 #include "transport/webservices/dfe_web_service.h"
 
+#include <new>
+
 #include "fiscal/time/time_zones.h"
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/kesp_exceptions.h"
@@ -151,7 +153,10 @@ void TDFeWebService::BuildSoapEnvelope() {
 
 void TDFeWebService::SaveFile(const std::string& suffix, const std::string& ending, const std::string& content,
                               bool contentIsUtf8) {
-  SaveWorkingCopy([&] { Owner().Gravar(GetFilePrefix() + "-" + suffix + ending, content, "", contentIsUtf8); });
+  // A copy of a request or an answer: nothing depends on it.
+  SaveWorkingCopy([&] {
+    Owner().Gravar(GetFilePrefix() + "-" + suffix + ending, content, "", contentIsUtf8, Sync::kByCaller);
+  });
 }
 
 void TDFeWebService::SaveRequest() {
@@ -303,6 +308,9 @@ bool TDFeWebService::Executar() {
       } catch (const EKespDFeException& raised) {
         throw EAnswerLost(raised.what(), 0);
       }
+    } catch (const std::bad_alloc&) {
+      // The process's memory, not the service: told as such by the run.
+      throw;
     } catch (const std::exception& e) {
       result = false;
       RaiseServiceError(GetErrorText(e), &e);

@@ -252,10 +252,10 @@ void TNFeConsulta::AtualizarNota(NotaFiscal& nota, const TRetConsSitNFe& respost
       }))
     return;
   if (!FRetNFeDFe.empty())
-    SaveWorkingCopy([&] { KespNFe().Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta); });
+    SaveWorkingCopy([&] { KespNFe().Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta, true, Sync::kByCaller); });
   std::error_code erro;
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
-    SaveWorkingCopy([&] { KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true); });
+    SaveWorkingCopy([&] { KespNFe().Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true, Sync::kByCaller); });
   SaveWorkingCopy([&] {
     if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
   });

@@ -54,7 +54,7 @@ void AnexarProtocolo(TKespNFe& componente, NotaFiscal& nota, const TProtocolFiel
   if (!arquivos.Salvar() || (arquivos.SalvarApenasNFeProcessadas() && !nota.Processada())) return;
   std::error_code erro;
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq(), erro))
-    SaveWorkingCopy([&] { componente.Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true); });
+    SaveWorkingCopy([&] { componente.Gravar(nota.NomeArq(), nota.XMLOriginal(), "", true, Sync::kByCaller); });
   SaveWorkingCopy([&] {
     if (nota.NomeArq() != nota.CalcularNomeArquivoCompleto()) nota.GravarXML();
   });

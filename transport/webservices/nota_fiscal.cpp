@@ -181,7 +181,9 @@ void NotaFiscal::Assinar() {
 
   const TArquivosConfNFe& arquivos = FConfiguracoes.Arquivos();
   if (arquivos.Salvar() && !arquivos.SalvarApenasNFeProcessadas())
-    componente.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado, "", true);
+    // The component's copy: the operation syncs the copies it depends on.
+    componente.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado, "", true,
+                      Sync::kByCaller);
 }
 
 void NotaFiscal::SignAfresh() {
@@ -355,7 +357,7 @@ std::string NotaFiscal::CalcularNomeArquivoCompleto(std::string NomeArquivo, std
 bool NotaFiscal::GravarXML(const std::string& NomeArquivo, const std::string& PathArquivo) {
   if (FXMLOriginal.empty()) GerarXML();
   FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
-  return Componente().Gravar(FNomeArq, FXMLOriginal, "", true);
+  return Componente().Gravar(FNomeArq, FXMLOriginal, "", true, Sync::kByCaller);
 }
 
 bool NotaFiscal::GravarTXT(const std::string& NomeArquivo, const std::string& PathArquivo) {

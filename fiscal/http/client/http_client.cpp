@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "fiscal/http/client/curl_handles.h"
+#include "platform/base/process_limits.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor {
@@ -337,6 +338,8 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url, std::
   }
 
   if (answer.tooLarge) result = CURLE_FILESIZE_EXCEEDED;
+  // The process's memory ran out, not the server: no status of the exchange.
+  if (result == CURLE_OUT_OF_MEMORY) throw EOutOfMemory();
   if (result != CURLE_OK) {
     fResultCode = 0;
     fResultString.clear();
