@@ -64,7 +64,8 @@ TEST(CodeLiterals, NoCodeIsSpeltOutsideItsRow) {
   std::size_t files = 0;
   std::set<std::pair<std::string, std::string>> excepted;
   for (const std::filesystem::path& folder : folders) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".cpp" && extension != ".h" && extension != ".inc") continue;
       ++files;

@@ -101,36 +101,6 @@ std::map<std::string, std::set<std::string>> ProgramObjectSymbols(const std::str
 
 }  // namespace
 
-std::set<std::string> TestObjectReferences() {
-  std::string list;
-  const fs::path tests = fs::path(VELNOR_BUILD_DIR) / "tests";
-  std::error_code ec;
-  for (auto entry = fs::recursive_directory_iterator(tests, ec); !ec && entry != fs::recursive_directory_iterator();
-       entry.increment(ec))
-    if (entry->is_regular_file() && entry->path().extension() == ".o") list += entry->path().string() + '\n';
-  std::set<std::string> symbols;
-  if (list.empty()) return symbols;
-  const fs::path listed = fs::path(VELNOR_BUILD_DIR) / "test-objects.txt";
-  if (std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(listed.c_str(), "w"), std::fclose); out)
-    std::fwrite(list.data(), 1, list.size(), out.get());
-  const std::string command = "xargs -d '\\n' nm -u -C --no-sort < '" + listed.string() + "' 2>/dev/null";
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return symbols;
-  std::string line;
-  for (int c; (c = std::fgetc(pipe.get())) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    // "                 U <symbol>"
-    constexpr std::string_view kUndefined = " U ";
-    if (const std::size_t at = line.find(kUndefined); at != std::string::npos)
-      symbols.insert(line.substr(at + kUndefined.size()));
-    line.clear();
-  }
-  return symbols;
-}
-
 std::map<std::string, std::set<std::string>> ProgramObjectReferences() {
   return ProgramObjectSymbols("-u", {" U "});
 }

@@ -16,9 +16,6 @@ namespace velnor::test {
 std::map<std::string, std::set<std::string>> ProgramObjectReferences();
 // Source -> the functions its object defines, demangled.
 std::map<std::string, std::set<std::string>> ProgramObjectFunctions();
-// The symbols the test programs' objects leave undefined, demangled: what the
-// tests call.
-std::set<std::string> TestObjectReferences();
 // Source -> its object's path.
 std::map<std::string, std::string> ProgramObjects();
 

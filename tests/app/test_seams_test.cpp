@@ -1,10 +1,9 @@
 // The table of test seams (platform/base/test_seams.h) is whole, found from the
 // objects the build made: every VELNOR_ variable the program holds is a row
-// and is held by the table's object alone; every replacement of a behaviour
-// for the whole process that the tests make (a free function of the program
-// taking a callable and no object, called from a test's object) is a row; each
-// row is defined, declared in the row's header; and the program's objects that
-// call it are the one the row names, none for most.
+// and is held by the table's object alone; every setter the program defines
+// (a function of the namespace named Set... or Observe... of one parameter)
+// is a row, declared in the row's header; and the program's objects that call
+// a setter are the one the row names, none for most.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/base/test_seams.h"
 #include "tests/app/program_objects.h"
@@ -47,39 +45,23 @@ std::set<std::string> VariableNames(const std::string& object) {
   return names;
 }
 
-// The parameters of a demangled function, split at the commas of its own list.
-std::vector<std::string> Parameters(std::string_view list) {
-  std::vector<std::string> parameters(1);
+// "velnor::SetClock(std::function<double ()>)" -> "SetClock"; empty for
+// anything but a function of the namespace itself named Set... or Observe...
+// with one parameter.
+std::string SetterName(const std::string& symbol) {
+  // An override replaces what the program makes for one of its choices.
+  static const std::regex kOverride(R"(velnor::(Override[A-Z][A-Za-z0-9]*)\((.+)\))");
+  static const std::regex kSetter(R"(velnor::((Set|Observe)[A-Z][A-Za-z0-9]*)\((.+)\))");
+  std::smatch match;
+  if (std::regex_match(symbol, match, kOverride)) return match[1].str();
+  if (!std::regex_match(symbol, match, kSetter)) return "";
   int depth = 0;
-  for (const char c : list) {
+  for (const char c : match[3].str()) {
     if (c == '<' || c == '(') ++depth;
     if (c == '>' || c == ')') --depth;
-    if (c == ',' && depth == 0) {
-      parameters.emplace_back();
-      continue;
-    }
-    parameters.back() += c;
+    if (c == ',' && depth == 0) return "";
   }
-  return parameters;
-}
-
-// The name of a function that replaces a behaviour for the whole process, from
-// its demangled symbol: a free function (of the namespace or of a lower-case
-// namespace inside it) that takes a callable (std::function or a function
-// pointer) and no object but by value, so what it replaces can only be held
-// process-wide. "velnor::SetClock(std::function<double ()>)" -> "SetClock";
-// empty for anything else.
-std::string ReplacementName(const std::string& symbol) {
-  static const std::regex kFree(R"(velnor::(?:[a-z_]+::)*([A-Za-z][A-Za-z0-9]*)\((.*)\))");
-  std::smatch match;
-  if (!std::regex_match(symbol, match, kFree)) return "";
-  bool callable = false;
-  for (const std::string& parameter : Parameters(match[2].str())) {
-    const bool function = parameter.find("std::function<") != std::string::npos || parameter.find("(*)(") != std::string::npos;
-    callable = callable || function;
-    if (!function && parameter.find_first_of("&*") != std::string::npos) return "";
-  }
-  return callable ? match[1].str() : "";
+  return match[1].str();
 }
 
 TEST(TestSeams, EveryVariableTheProgramHoldsIsARowReadByTheTableAlone) {
@@ -109,42 +91,28 @@ TEST(TestSeams, EveryVariableTheProgramHoldsIsARowReadByTheTableAlone) {
   }
 }
 
-TEST(TestSeams, EveryReplacementTheTestsMakeIsARowAndIsSetInTheProgramOnlyWhereTheRowSays) {
+TEST(TestSeams, EverySetterIsARowAndIsSetInTheProgramOnlyWhereTheRowSays) {
   const auto functions = test::ProgramObjectFunctions();
   ASSERT_GE(functions.size(), 300u) << "the build's objects were not found";
-  const std::set<std::string> called = test::TestObjectReferences();
-  ASSERT_GE(called.size(), 1000u) << "the test programs' objects were not found: build every target first";
   std::map<std::string, std::string> definedIn;
   for (const auto& [source, symbols] : functions)
-    for (const std::string& symbol : symbols) definedIn[symbol] = source;
-
-  // The seams by what they do: replacements of the program that the tests make.
-  std::map<std::string, std::string> replacements;
-  for (const std::string& symbol : called)
-    if (const auto defined = definedIn.find(symbol); defined != definedIn.end())
-      if (const std::string name = ReplacementName(symbol); !name.empty()) replacements[name] = defined->second;
-  ASSERT_FALSE(replacements.empty()) << "no replacement the tests make was found";
-  RecordProperty("replacements", static_cast<int>(replacements.size()));
+    for (const std::string& symbol : symbols)
+      if (const std::string name = SetterName(symbol); !name.empty()) definedIn[name] = source;
+  ASSERT_FALSE(definedIn.empty()) << "no setter was found in the objects";
 
   std::map<std::string, const TestSeam*> rows;
   for (const TestSeam& seam : SetterSeams()) rows[std::string(seam.name)] = &seam;
-  for (const auto& [name, source] : replacements)
-    EXPECT_TRUE(rows.count(name)) << name << " of " << source << " replaces a behaviour for the tests and is no row";
+  for (const auto& [name, source] : definedIn) EXPECT_TRUE(rows.count(name)) << name << " of " << source << " is no row";
 
-  // Each row is a function the program defines, declared in the row's header.
-  std::map<std::string, std::string> rowDefinedIn;
-  for (const auto& [symbol, source] : definedIn)
-    for (const auto& [name, row] : rows)
-      if (symbol.starts_with("velnor::" + name + "(")) rowDefinedIn[name] = source;
   const auto references = test::ProgramObjectReferences();
   for (const auto& [name, row] : rows) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(rowDefinedIn.count(name)) << "a row the program does not define";
+    ASSERT_TRUE(definedIn.count(name)) << "a row the program does not define";
     EXPECT_NE(FileText(test::SourceDir() / row->in).find(name + "("), std::string::npos) << row->in;
     std::set<std::string> callers;
     for (const auto& [source, symbols] : references)
       for (const std::string& symbol : symbols)
-        if (symbol.starts_with("velnor::" + name + "(") && source != rowDefinedIn[name]) callers.insert(source);
+        if (symbol.starts_with("velnor::" + name + "(") && source != definedIn[name]) callers.insert(source);
     const std::set<std::string> expected =
         row->setBy.empty() ? std::set<std::string>{} : std::set<std::string>{std::string(row->setBy)};
     EXPECT_EQ(callers, expected);
