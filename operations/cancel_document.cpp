@@ -110,8 +110,8 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
                      registered);
     answered = true;
     const std::string batchText = std::to_string(batch);
-    DeleteWorkingFiles(xmlFolder,
-                       {EventFileName(key + EventIdDigits(teCancelamento, "", "1")), batchText + "-eve.xml", batchText + "-ped-evento.xml"});
+    DeleteWorkingFiles(xmlFolder, {EventFileName(key + EventIdDigits(teCancelamento, "", "1")),
+                                   batchText + "-eve.xml", batchText + "-ped-evento.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
     AppendToJournal(run, kCancelled);
     AppendToJournal(run, "Transmissão Finalizada");
