@@ -4,6 +4,7 @@
 #include "exchange/nfe_ini_groups.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/nfe_codes.h"
 #include "platform/text/string_basics.h"
 
 namespace velnor::exchange {
@@ -14,7 +15,7 @@ constexpr auto kIde = std::to_array<Field<TIde>>({
     {"cNF", "cNF|Codigo", Kind::Integer, At<&TIde::cNF>},
     {"natOp", "natOp|NaturezaOperacao", Kind::Text, At<&TIde::natOp>},
     {"indPag", "indPag|FormaPag", Kind::Code, At<&TIde::indPag>, "0"},
-    {"Modelo", "mod|Modelo", Kind::Integer, At<&TIde::modelo>, "65"},
+    {"Modelo", "mod|Modelo", Kind::Integer, At<&TIde::modelo>, ReadCodeOf(kTpcnModeloDFCodes, moNFCe)},
     {"Serie", "Serie", Kind::Integer, At<&TIde::serie>, "1"},
     {"nNF", "nNF|Numero", Kind::Integer, At<&TIde::nNF>},
     {"dhEmi", "dhEmi|dEmi|Emissao", Kind::DateTime, At<&TIde::dEmi>, "0"},

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "fiscal/codes/event_files.h"
 #include "fiscal/files/environment_names.h"
 #include "operations/operation_input.h"
 #include "platform/base/file_faults.h"
@@ -84,9 +85,17 @@ void PlaceOnShelf(ArchiveShelf shelf, std::string_view monthFolder, const std::s
 
 std::string ProcNFeFileName(std::string_view key) { return std::string(key) + "-ProcNFE.xml"; }
 std::string ProcDenFileName(std::string_view key) { return std::string(key) + "-ProcDen.xml"; }
-std::string ProcCanFileName(std::string_view key) { return std::string(key) + "-ProcCAN.xml"; }
+std::string ProcCanFileName(std::string_view key) { return ArchiveOfEvent(teCancelamento, key, "").name; }
 std::string ProcCCeFileName(std::string_view key, std::string_view sequence) {
-  return std::string(key) + "-" + std::string(sequence) + "-Proc-CCe.xml";
+  return ArchiveOfEvent(teCCe, key, sequence).name;
+}
+
+std::optional<EventOnShelf> ShelfOfEvent(TpcnTpEvento type, std::string_view key, std::string_view sequence) {
+  ArchivedEvent archived = ArchiveOfEvent(type, key, sequence);
+  for (std::size_t shelf = 0; shelf < kShelfNames.size(); ++shelf)
+    if (!archived.shelf.empty() && kShelfNames[shelf] == archived.shelf)
+      return EventOnShelf{static_cast<ArchiveShelf>(shelf), std::move(archived.name)};
+  return std::nullopt;
 }
 
 std::filesystem::path FiledNote(std::string_view key) {

@@ -5,10 +5,12 @@
 // Filing and printing find documents through these functions alone.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fiscal/codes/event_types.h"
 #include "operations/stored_document.h"
 #include "platform/files/entered_folder.h"
 
@@ -49,6 +51,14 @@ std::string ProcNFeFileName(std::string_view key);   // key + "-ProcNFE.xml"
 std::string ProcDenFileName(std::string_view key);   // key + "-ProcDen.xml"
 std::string ProcCanFileName(std::string_view key);   // key + "-ProcCAN.xml"
 std::string ProcCCeFileName(std::string_view key, std::string_view sequence);  // key-seq-Proc-CCe.xml
+
+// The shelf and name of a registered event of `type` for the note `key`, from
+// the type's row; nullopt for a type the archive does not keep.
+struct EventOnShelf {
+  ArchiveShelf shelf;
+  std::string fileName;
+};
+std::optional<EventOnShelf> ShelfOfEvent(TpcnTpEvento type, std::string_view key, std::string_view sequence);
 
 // Where a document lies in the archive, for reading: nothing is created (a
 // run that finds nothing to read makes no folder).

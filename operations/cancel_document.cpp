@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nfe/dfe/answer_lost.h"
+#include "fiscal/codes/event_files.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/answer_codes.h"
@@ -81,9 +82,10 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     evento.tpEvento = teCancelamento;
     evento.detEvento.nProt = protocol;
     evento.detEvento.xJust = justification;
-    const std::string eventFile = "110111" + key + "01-procEventoNFe.xml";
+    // The one cancellation of a note has the sequence number 1.
+    const EventFile eventFile = FileOfEvent(teCancelamento, key, "1");
     const std::string xmlFolder = WorkingXmlFolder();
-    const std::filesystem::path source = std::filesystem::path("Evento/Cancelamento") / eventFile;
+    const std::filesystem::path source = eventFile.shelf / eventFile.name;
     const TRetInfEvento answer =
         RegistrationOfSentEvent(run, engine, [&] { KespNFe1.EnviarEvento(batch); }, std::filesystem::path(xmlFolder) / source);
     if (!kCancellationAccepted.Holds(answer.cStat)) {
@@ -99,17 +101,17 @@ void CancelDocument(RunContext& run, TxtReader& txt, NfeEngine& engine, const Se
     // Registered: filed first, then answered; one not filed is answered with
     // its protocol, exit status 1.
     registered = RegisteredEventText(answer);
-    run.Arquivo = eventFile;
+    run.Arquivo = eventFile.name;
     // A second cancellation keeps the document filed first.
-    const std::string notFiled =
-        FileRegisteredEvent(run, answer, xmlFolder, source, ArchiveShelf::Can, ProcCanFileName(key));
+    const EventOnShelf filed = *ShelfOfEvent(teCancelamento, key, "1");
+    const std::string notFiled = FileRegisteredEvent(run, answer, xmlFolder, source, filed.shelf, filed.fileName);
     if (!notFiled.empty()) TellRegistered(run, notFiled);
     AnswerRegistered(run, notFiled.empty() ? std::string(kCancelled) : std::string(kCancelled) + "\r\n" + notFiled,
                      registered);
     answered = true;
     const std::string batchText = std::to_string(batch);
-    DeleteWorkingFiles(xmlFolder,
-                       {key + "11011101-procEventoNFe.xml", batchText + "-eve.xml", batchText + "-ped-evento.xml"});
+    DeleteWorkingFiles(xmlFolder, {EventFileName(key + EventIdDigits(teCancelamento, "", "1")),
+                                   batchText + "-eve.xml", batchText + "-ped-evento.xml"});
     if (ShowsErrorBoxes()) TfrmMensagem::ShowFor(kCancelled);
     AppendToJournal(run, kCancelled);
     AppendToJournal(run, "Transmissão Finalizada");

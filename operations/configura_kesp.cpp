@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "operations/assembly/emission_choice.h"
 #include "operations/configura_kesp.h"
 #include "operations/engine_settings.h"
 #include "platform/base/errors.h"
@@ -27,44 +28,6 @@ namespace velnor {
 namespace {
 
 constexpr std::string_view kCertificateErrorPrefix = "Erro no certificado digital: ";
-constexpr std::string_view kOpenSSL = "OpenSSL";
-
-// "SSLLib" texts, compared exactly, and the four back-ends each one chooses.
-struct SecurityRow {
-  std::string_view text;
-  TSSLLib lib;
-  TSSLCryptLib crypt;
-  TSSLHttpLib http;
-  TSSLXmlSignLib xmlSign;
-};
-constexpr std::array<SecurityRow, 3> kSecurityRows{{
-    {"WinCrypt", libWinCrypt, cryWinCrypt, httpWinHttp, xsLibXml2},
-    {"Capicom", libCapicom, cryCapicom, httpWinINet, xsMsXmlCapicom},
-    {kOpenSSL, libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2},
-}};
-
-// "SSLType" texts; TLS 1.3 has none.
-struct TlsRow {
-  std::string_view text;
-  TSSLType type;
-};
-constexpr std::array<TlsRow, 7> kTlsRows{{
-    {"all", LT_all},
-    {"SSLv2", LT_SSLv2},
-    {"SSLv3", LT_SSLv3},
-    {"TLSv1", LT_TLSv1},
-    {"TLSv1_1", LT_TLSv1_1},
-    {"TLSv1_2", LT_TLSv1_2},
-    {"SSHv2", LT_SSHv2},
-}};
-
-// The row whose text is exactly `text`; none when the settings screen offers no such value.
-template <typename Row, std::size_t N>
-const Row* RowOf(const std::array<Row, N>& rows, std::string_view text) {
-  for (const Row& row : rows)
-    if (row.text == text) return &row;
-  return nullptr;
-}
 
 // An empty value is the default, as a missing key.
 std::string SecuritySetting(const MemIniFile& ini, const TextSetting& key) {
@@ -92,13 +55,6 @@ bool LoadedFromUnchangedFile(const TDFeSSL& ssl, const std::string& file) {
   }
 }
 
-TpcnTipoEmissao EmissionTypeOf(std::string_view tpEmiss) {
-  if (tpEmiss == "6") return teSVCAN;
-  if (tpEmiss == "7") return teSVCRS;
-  if (tpEmiss == "9") return teOffLine;
-  return teNormal;
-}
-
 // A wait read from the settings; a negative number is no wait.
 std::uint32_t Milliseconds(const MemIniFile& ini, const NumberSetting& key) {
   const int value = ReadInteger(ini, key);
@@ -108,7 +64,8 @@ std::uint32_t Milliseconds(const MemIniFile& ini, const NumberSetting& key) {
 }  // namespace
 
 bool UsesPfxFile(const MemIniFile& ini) {
-  return SecuritySetting(ini, kKeySSLLib) == kOpenSSL;
+  const SecurityChoice* security = ChoiceOf(kSecurityChoices, SecuritySetting(ini, kKeySSLLib));
+  return security != nullptr && security->lib == libOpenSSL;
 }
 
 PfxFileChoice ConfiguredPfxFile(const MemIniFile& ini) {
@@ -149,10 +106,10 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
 
   // A value the settings screen does not offer is named before anything is tried.
   const std::string sslLib = SecuritySetting(ini, kKeySSLLib);
-  const SecurityRow* security = RowOf(kSecurityRows, sslLib);
+  const SecurityChoice* security = ChoiceOf(kSecurityChoices, sslLib);
   if (!security) throw EKespDFeException("SSLLib desconhecido: " + sslLib);
   const std::string sslType = SecuritySetting(ini, kKeySSLType);
-  const TlsRow* tls = RowOf(kTlsRows, sslType);
+  const TlsChoice* tls = ChoiceOf(kTlsChoices, sslType);
   if (!tls) throw EKespDFeException("SSLType desconhecido: " + sslType);
 
   c.Geral().SetSSLLib(security->lib);
@@ -168,7 +125,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   KespNFe1.SSL().SetModulosPKCS11(ReadString(ini, kKeyModulosPKCS11));
   c.WebServices().SetSSLType(tls->type);
 
-  if (sslLib != kOpenSSL) {
+  if (security->lib != libOpenSSL) {
     if (PicksStoreCertificate(ini)) {
       try {
         c.Certificados().SetNumeroSerie(engine.SelecionaCertificado());
@@ -186,7 +143,7 @@ void ConfiguraKESP(RunContext& run, NfeEngine& engine, const SettingsScreenField
   }
 
   c.WebServices().SetAmbiente(TpAmbOf(run.Environment()));
-  c.Geral().SetFormaEmissao(EmissionTypeOf(tpEmiss));
+  c.Geral().SetFormaEmissao(ChosenEmissionType(tpEmiss));
   c.Arquivos().SetPathSchemas(EngineSchemaFolder());
   c.WebServices().SetUF(run.mUF);
 

@@ -9,6 +9,7 @@
 
 #include "fiscal/files/environment_names.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/nfe_codes.h"
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
 #include "platform/files/entered_folder.h"
@@ -63,7 +64,7 @@ TpcnModeloDF ModelOfKey(std::string_view key) {
   return ModelOfCode(key.size() >= 22 ? key.substr(20, 2) : std::string_view());
 }
 
-TpcnModeloDF ModelOfCode(std::string_view model) { return model == "55" ? moNFe : moNFCe; }
+TpcnModeloDF ModelOfCode(std::string_view model) { return IsModelCode(model, moNFe) ? moNFe : moNFCe; }
 
 void RequireWholeAccessKey(std::string_view key) {
   if (!IsWholeAccessKey(key))

@@ -107,8 +107,8 @@ void FileQueriedEvents(const RunContext& run, const std::string& key, const std:
     try {
       const TRetEventoNFe read = ReadEvent(element);
       const TInfEvento& event = read.InfEvento;
-      if (KeepDigitsOnly(event.chNFe) != key || (event.tpEvento != teCancelamento && event.tpEvento != teCCe))
-        continue;
+      const std::optional<EventOnShelf> filed = ShelfOfEvent(event.tpEvento, key, std::to_string(event.nSeqEvento));
+      if (KeepDigitsOnly(event.chNFe) != key || !filed) continue;
       // Only a registration of the event itself, as a sent one is read.
       if (read.retEvento.Count() == 0) continue;
       const TRetInfEvento& registration = read.retEvento.GetItem(0)->RetInfEvento;
@@ -116,10 +116,7 @@ void FileQueriedEvents(const RunContext& run, const std::string& key, const std:
           registration.nSeqEvento != event.nSeqEvento || !kRegisteredEvent.Holds(registration.cStat) ||
           !IsProtocolNumber(registration.nProt))
         continue;
-      const bool cancellation = event.tpEvento == teCancelamento;
-      const ArchiveShelf shelf = cancellation ? ArchiveShelf::Can : ArchiveShelf::CCe;
-      const std::string fileName = cancellation ? ProcCanFileName(key)
-                                                : ProcCCeFileName(key, std::to_string(event.nSeqEvento));
+      const auto& [shelf, fileName] = *filed;
       if (ReadFiledDocument(shelf, MonthFolderOfKey(key), fileName).Read()) continue;
       const StoredDocument held{FiledDocument(shelf, MonthFolderOfKey(key), fileName), XmlFileBytes(element), ""};
       const std::string why = FileDocument(held, shelf, MonthFolderOfKey(key), fileName, EarlierFiled::kKept);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nfe/dfe/answer_lost.h"
+#include "fiscal/codes/event_files.h"
 #include "nfe/messages/env_evento.h"
 #include "nfe/model/answer_codes.h"
 #include "operations/archive.h"
@@ -46,10 +47,6 @@ TDateTime EventMoment(const std::string& date) {
   TDateTime day = 0;
   if (!TryStrToDate(date, day)) throw EConvertError("'" + date + "' não é uma data válida");
   return DateOf(day) + TimeOf(Now());
-}
-
-std::string TwoDigits(int sequence) {
-  return sequence < 10 && sequence >= 0 ? "0" + std::to_string(sequence) : std::to_string(sequence);
 }
 
 }  // namespace
@@ -97,9 +94,9 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
                                 choices.mTpImpressao <= "4");
   }
   std::int64_t batch = 0;
-  const std::string eventFile = "110110" + key + TwoDigits(sequence) + "-procEventoNFe.xml";
+  const EventFile eventFile = FileOfEvent(teCCe, key, std::to_string(sequence));
   const std::string xmlFolder = WorkingXmlFolder();
-  const std::filesystem::path source = std::filesystem::path("Evento/CCe") / eventFile;
+  const std::filesystem::path source = eventFile.shelf / eventFile.name;
   TRetInfEvento answer;
   try {
     ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
@@ -144,12 +141,12 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
   // Registered: filed first, then answered; one not filed is answered with
   // its protocol, exit status 1.
   const std::string registered = RegisteredEventText(answer);
-  run.Arquivo = eventFile;
+  run.Arquivo = eventFile.name;
   std::string notFiled;
   try {
     // A letter filed before under the same name stays.
-    notFiled = FileRegisteredEvent(run, answer, xmlFolder, source, ArchiveShelf::CCe,
-                                   ProcCCeFileName(key, std::to_string(sequence)));
+    const EventOnShelf filed = *ShelfOfEvent(teCCe, key, std::to_string(sequence));
+    notFiled = FileRegisteredEvent(run, answer, xmlFolder, source, filed.shelf, filed.fileName);
   } catch (const std::exception& e) {
     run.Application().RaiseExitStatus(kExitNoteNotFiled);
     notFiled = registered + ", mas não arquivado: " + e.what();
@@ -168,7 +165,7 @@ void SendCorrectionLetter(RunContext& run, TxtReader& txt, NfeEngine& engine, co
     printing.PrintCorrectionLetter(answer.XML.empty() ? ReadWorkingDocument(xmlFolder, source).bytes.value_or("")
                                                       : XmlFileBytes(answer.XML),
                                    choices);
-  DeleteWorkingFiles(xmlFolder, {eventFile, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
+  DeleteWorkingFiles(xmlFolder, {eventFile.name, std::to_string(batch) + "-eve.xml", "0-ped-eve.xml"});
   EndOperation(run);
 }
 

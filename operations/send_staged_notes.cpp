@@ -22,6 +22,7 @@
 #include "nfe/dfe/answer_lost.h"
 #include "nfe/dfe/other_signature.h"
 #include "nfe/model/answer_codes.h"
+#include "nfe/model/nfe_codes.h"
 #include "operations/archive.h"
 #include "operations/assembly/gerar_nfe.h"
 #include "operations/authorised_note_filing.h"
@@ -219,9 +220,9 @@ class StagedNotesSend {
     try {
       if (!fault.empty()) throw NoteNotSent(std::string(kNotSentPrefix) + numeroNota + ": " + fault);
       ConfiguraKESP(run, engine, screen, choices.mTpEmiss);
-      synchronous = modelo == "55" ? engine.mSincronoNFe : engine.mSincronoNFCe;
+      synchronous = IsModelCode(modelo, moNFe) ? engine.mSincronoNFe : engine.mSincronoNFCe;
       TConfiguracoesNFe& c = KespNFe1.Configuracoes();
-      if (modelo == "65") {
+      if (IsModelCode(modelo, moNFCe)) {
         c.Geral().SetModeloDF(moNFCe);
         c.Geral().SetIdCSC(choices.mIdToken);
         c.Geral().SetCSC(choices.mCSC);
@@ -581,7 +582,7 @@ class StagedNotesSend {
         throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " +
                              (archived.refusal.empty() ? archived.path.string() : archived.refusal));
       const StagedRowsKept kept{&tables.TbParcelas, &tables.TbPagamentos};
-      printing.PrintDanfe(archived.path.string(), modelo == "65" ? "65" : "55", choices, *archived.bytes,
+      printing.PrintDanfe(archived.path.string(), TpcnModeloDFToStr(IsModelCode(modelo, moNFCe) ? moNFCe : moNFe), choices, *archived.bytes,
                           filedPlain);
     });
     RunAfterAnswer(run, [&] {

@@ -7,18 +7,17 @@
 
 namespace velnor {
 
-// Limits and initial values of the spin edits.
+// Limits of the spin edits; each starts at its key's default (settings.def).
 struct SpinRange {
   int minimum;
   int maximum;
-  int initial;
 };
-inline constexpr SpinRange kCasasDecVlUnitRange{2, 10, 2};
-inline constexpr SpinRange kCasasDecQdteRange{2, 4, 2};
-inline constexpr SpinRange kTimeOutRange{1000, 60000, 5000};
-inline constexpr SpinRange kTentativasRange{1, 50, 5};
-inline constexpr SpinRange kIntervaloTentativasRange{1000, 60000, 1000};
-inline constexpr SpinRange kAguardaConsRetRange{0, 15000, 1000};
+inline constexpr SpinRange kCasasDecVlUnitRange{2, 10};
+inline constexpr SpinRange kCasasDecQdteRange{2, 4};
+inline constexpr SpinRange kTimeOutRange{1000, 60000};
+inline constexpr SpinRange kTentativasRange{1, 50};
+inline constexpr SpinRange kIntervaloTentativasRange{1000, 60000};
+inline constexpr SpinRange kAguardaConsRetRange{0, 15000};
 
 // The texts stored for each item, in the items' order.
 inline constexpr std::string_view kMostraErrosValues[] = {"T", "A"};

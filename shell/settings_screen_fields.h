@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/security_choices.h"
 #include "shell/settings_controls.h"
+#include "shell/settings_keys.h"
 
 namespace velnor {
 
@@ -59,15 +61,15 @@ struct SettingsScreenFields {
 
   // "Outras Configurações".
   std::string edMensagens;  // "T" / "A"
-  int EdCasasDecVlUnit = kCasasDecVlUnitRange.initial;
-  int EdCasasDecQdte = kCasasDecQdteRange.initial;
+  int EdCasasDecVlUnit = kKeyCasasDecVlUnit.Fallback();
+  int EdCasasDecQdte = kKeyCasasDecQtde.Fallback();
   std::string EdImpA4;
   std::string EdImpRed;
   std::string edPdfNotas;  // "N" / "S"
-  int EdTimeOut = kTimeOutRange.initial;
-  int EdTentativas = kTentativasRange.initial;
-  int EdIntervaloTentativas = kIntervaloTentativasRange.initial;
-  int EdAguardaConsRet = kAguardaConsRetRange.initial;
+  int EdTimeOut = kKeyTimeOut.Fallback();
+  int EdTentativas = kKeyTentativas.Fallback();
+  int EdIntervaloTentativas = kKeyIntervaloTentativas.Fallback();
+  int EdAguardaConsRet = kKeyAguardarConsultaRet.Fallback();
   std::string CbSSLLib;
   std::string CbSSLType;
   int CbTagsRejeicao938 = 0;  // "Nunca"
@@ -81,9 +83,8 @@ struct SettingsScreenFields {
 };
 
 // Items of the lists, in their order.
-inline const std::vector<std::string> kSslLibItems{"Capicom", "WinCrypt", "OpenSSL"};
-inline const std::vector<std::string> kSslTypeItems{"all",   "SSLv2",   "SSLv3",  "TLSv1",
-                                                    "TLSv1_1", "TLSv1_2", "SSHv2"};
+inline const std::vector<std::string> kSslLibItems = ChoiceTexts(kSecurityChoices);
+inline const std::vector<std::string> kSslTypeItems = ChoiceTexts(kTlsChoices);
 inline const std::vector<std::string> kTagsRejeicao938Items{
     "Nunca", "Somente Produção", "Somente Homologação", "Sempre"};
 

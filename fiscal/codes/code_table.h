@@ -159,6 +159,15 @@ constexpr auto CodesOf(const std::array<Row, N>& table, const std::array<decltyp
   return rows;
 }
 
+// The code `table` reads as `value`, its last row's; a value without a row
+// stops a compilation that asks for it as a constant.
+template <typename Row, std::size_t N>
+constexpr std::string_view ReadCodeOf(const std::array<Row, N>& table, decltype(Row::value) value) {
+  for (std::size_t i = N; i-- > 0;)
+    if (table[i].value == value) return ReadCode(table[i]);
+  throw "a value without a row in its table";
+}
+
 // The rows of a .def file as its table: unchanged, or with the first row of
 // `first` moved to the head and the others in their order.
 template <typename E>

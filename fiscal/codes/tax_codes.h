@@ -22,6 +22,9 @@ struct CstIcmsRow {
   std::string_view written;
   std::string_view read;
   std::string_view groupId;  // suffix of the writer's group identifier
+  std::string_view group;    // the ICMS group written, after "ICMS"; empty: a plain ICMS
+  std::string_view groupBefore400;  // the group below layout 4.00; empty: `group`
+  bool singleStage;                 // single-stage (monophasic) fuel
 };
 struct CsosnIcmsRow {
   TpcnCSOSNIcms value;
@@ -34,6 +37,19 @@ struct CsosnIcmsRow {
 
 inline std::string TpcnCSTIcmsToGroupId(TpcnCSTIcms value) {
   return EnumValueToStr(value, kTpcnCSTIcmsRows, &CstIcmsRow::groupId);
+}
+// The ICMS group the writer opens for `value` under layout `versao`, after
+// "ICMS"; empty for a situation written in a plain ICMS group.
+inline std::string_view IcmsGroupOfCst(TpcnCSTIcms value, double versao) {
+  std::string_view group;
+  for (const CstIcmsRow& row : kTpcnCSTIcmsRows)
+    if (row.value == value) group = versao < 4.0 && !row.groupBefore400.empty() ? row.groupBefore400 : row.group;
+  return group;
+}
+inline bool IsMonophasicIcmsCst(TpcnCSTIcms value) {
+  for (const CstIcmsRow& row : kTpcnCSTIcmsRows)
+    if (row.value == value) return row.singleStage;
+  return false;
 }
 inline std::string TpcnCSOSNIcmsToGroupCode(TpcnCSOSNIcms value) {
   return EnumValueToStr(value, kTpcnCSOSNIcmsRows, &CsosnIcmsRow::groupCode);

@@ -18,9 +18,6 @@
 namespace velnor {
 namespace {
 
-constexpr std::array<std::string_view, 8> kSSLTypeNames = {
-    "LT_all", "LT_SSLv2", "LT_SSLv3", "LT_TLSv1", "LT_TLSv1_1", "LT_TLSv1_2", "LT_TLSv1_3", "LT_SSHv2"};
-
 std::string YesNo(bool value) { return value ? "True" : "False"; }
 
 int PortNumber(std::string_view text) {
@@ -39,7 +36,7 @@ std::string DefaultPort(std::string_view protocol) {
 
 std::string_view SSLTypeName(TSSLType value) {
   const auto index = static_cast<std::size_t>(value);
-  return index < kSSLTypeNames.size() ? kSSLTypeNames[index] : std::string_view();
+  return index < kTSSLTypeNames.size() ? kTSSLTypeNames[index].code : std::string_view();
 }
 
 bool TlsVersionOf(TSSLType value, TlsVersion& version) {

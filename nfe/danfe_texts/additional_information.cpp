@@ -9,6 +9,7 @@
 #include "nfe/dfe/access_key.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/nfe.h"
+#include "nfe/model/nfe_codes.h"
 #include "platform/text/string_basics.h"
 #include "platform/time/date_time_text.h"
 #include "platform/time/datetime.h"
@@ -92,7 +93,7 @@ std::string ReferencedDocuments(const TNFe& nfe, const std::string& separator, c
   for (const TNFrefCollectionItem* ref : nfe.Ide.NFref) {
     if (!ref->refNFe.empty()) {
       const std::string model = ref->refNFe.size() >= 22 ? ref->refNFe.substr(20, 2) : "";
-      const char* label = model == "59" ? "CFe-SAT Ref.:" : model == "65" ? "NFCe Ref.:" : "NFe Ref.:";
+      const char* label = model == "59" ? "CFe-SAT Ref.:" : IsModelCode(model, moNFCe) ? "NFCe Ref.:" : "NFe Ref.:";
       Gather(out, label, FormatAccessKey(ref->refNFe), true);
     }
     if (!ref->refCTe.empty()) Gather(out, "CTe Ref.:", FormatAccessKey(ref->refCTe), true);

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "fiscal/time/time_zones.h"
+#include "fiscal/codes/event_files.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/messages/env_evento.h"
+#include "nfe/model/nfe_codes.h"
 #include "nfe/model/proc_nfe.h"
 #include "platform/text/text_utils.h"
 
@@ -87,7 +89,7 @@ void WriteEPEC(TGerador& g, const TInfEvento& event, std::string_view model, con
   g.wCampo(tcStr, "P23", "dhEmi", 1, 50, 1, FormatDateTimeWithUFOffset(zone, det.cOrgaoAutor, det.dhEmi));
   g.wCampo(tcStr, "P24", "tpNF", 1, 1, 1, TpcnTipoNFeToStr(det.tpNF));
   g.wCampo(tcStr, "P25", "IE", 2, 14, 1, det.IE);
-  if (model == "55") {
+  if (IsModelCode(model, moNFe)) {
     g.wGrupo("dest");
     g.wCampo(tcStr, "P27", "UF", 2, 2, 1, det.dest.UF);
     WriteRecipientDocument(g, det.dest);
@@ -234,7 +236,7 @@ void TEventoNFe::WriteEvent(TInfEventoCollectionItem& item) {
   TInfEvento& event = item.InfEvento;
   const std::string keyDigits = KeepDigitsOnly(event.chNFe);
   const std::string model = keyDigits.size() >= 22 ? keyDigits.substr(20, 2) : std::string();
-  event.id = "ID" + event.TipoEvento() + keyDigits + TwoDigitsAtLeast(event.nSeqEvento);
+  event.id = "ID" + EventIdDigits(event.tpEvento, keyDigits, TwoDigitsAtLeast(event.nSeqEvento));
 
   g.wGrupo("evento" + Attribute("xmlns", kNFeNamespace) + Attribute("versao", Versao));
   g.wGrupo("infEvento" + Attribute("Id", event.id));

@@ -33,6 +33,11 @@ inline std::string TpcnModeloDFToPrefix(TpcnModeloDF value) {
   return value == moNFCe ? "NFCe" : "NFe";
 }
 
+// Whether `code` is the model's code, compared as exact text.
+inline bool IsModelCode(std::string_view code, TpcnModeloDF model) {
+  return code == ReadCodeOf(kTpcnModeloDFCodes, model);
+}
+
 // Below 3.0 ve200, below 3.1 ve300, below 4.0 ve310, else ve400, with ok true;
 // only a NaN gives ve310 with ok false.
 TpcnVersaoDF ConvertNumberToVersaoDF(bool& ok, double version);

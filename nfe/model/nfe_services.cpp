@@ -14,4 +14,10 @@ TSchemaNFe MapLayOutToSchema(TLayOut value) {
   return schErro;
 }
 
+TSchemaNFe RequestSchemaOfEvent(const TpEventoRow& row) {
+  for (const auto& [value, identifier] : kTSchemaNFeIdentifiers)
+    if (identifier.substr(3) == row.request) return value;
+  return schErro;
+}
+
 }  // namespace velnor

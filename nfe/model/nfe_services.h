@@ -67,6 +67,10 @@ struct LayOutRow {
 // schErro for a value outside the enumeration.
 TSchemaNFe MapLayOutToSchema(TLayOut value);
 
+// The schema an event's request is checked with, its row's `request`; schErro
+// for a name no schema has.
+TSchemaNFe RequestSchemaOfEvent(const TpEventoRow& row);
+
 // The activity the fiscal-document component reports. No code.
 enum TStatusKespNFe : std::uint8_t {
   stIdle,

@@ -294,26 +294,4 @@ IcmsSegments IcmsCsosnSegments(TpcnCSOSNIcms csosn) {
   }
 }
 
-bool IsMonophasicIcmsCst(TpcnCSTIcms cst) {
-  return cst == cst02 || cst == cst15 || cst == cst53 || cst == cst61;
-}
-
-std::string_view IcmsGroupSuffix(TpcnCSTIcms cst, double versao) {
-  struct Row {
-    TpcnCSTIcms cst;
-    std::string_view suffix;
-  };
-  static constexpr auto kSuffixes = std::to_array<Row>({
-      {cst00, "00"},    {cst10, "10"},    {cst20, "20"}, {cst30, "30"},       {cst40, "40"},
-      {cst41, "40"},    {cst50, "40"},    {cst51, "51"}, {cst60, "60"},       {cst70, "70"},
-      {cst80, "80"},    {cst81, "81"},    {cst90, "90"}, {cstPart10, "Part"}, {cstPart90, "Part"},
-      {cstRep41, "ST"}, {cstRep60, "ST"}, {cst02, "02"}, {cst15, "15"},       {cst53, "53"},
-      {cst61, "61"},
-  });
-  if (cst == cstRep60 && versao < 4.0) return "60";
-  for (const Row& row : kSuffixes)
-    if (row.cst == cst) return row.suffix;
-  return {};  // 45, empty, other state, Simples Nacional: a plain inner ICMS
-}
-
 }  // namespace velnor

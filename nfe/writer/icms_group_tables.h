@@ -101,11 +101,4 @@ IcmsSegments IcmsCstSegments(TpcnCSTIcms cst);
 // Segments after orig and CSOSN of the Simples Nacional branch.
 IcmsSegments IcmsCsosnSegments(TpcnCSOSNIcms csosn);
 
-// CSTs of the monophasic fuels, written whatever the tax regime.
-bool IsMonophasicIcmsCst(TpcnCSTIcms cst);
-
-// The suffix after "ICMS" of the inner group of a CST; cstRep60 is written as
-// ICMSST from layout 4.00 and as ICMS60 below.
-std::string_view IcmsGroupSuffix(TpcnCSTIcms cst, double versao);
-
 }  // namespace velnor

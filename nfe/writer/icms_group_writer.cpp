@@ -101,7 +101,7 @@ void WriteIcmsGroup(TGerador& gerador, const TICMS& icms, const IcmsWriteContext
     gerador.wGrupo(group, "N" + TpcnCSOSNIcmsToGroupId(icms.CSOSN));
     segments = IcmsCsosnSegments(icms.CSOSN);
   } else {
-    group = "ICMS" + std::string(IcmsGroupSuffix(icms.CST, context.versao));
+    group = "ICMS" + std::string(IcmsGroupOfCst(icms.CST, context.versao));
     gerador.wGrupo(group, "N" + TpcnCSTIcmsToGroupId(icms.CST));
     segments = IcmsCstSegments(icms.CST);
   }

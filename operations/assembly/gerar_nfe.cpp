@@ -2,6 +2,7 @@
 
 #include "operations/assembly/gerar_nfe.h"
 
+#include "nfe/model/nfe_codes.h"
 #include "operations/assembly/note_assembly.h"
 #include "shell/run_context.h"
 #include "shell/txt/staging_tables.h"
@@ -28,7 +29,7 @@ void GerarNfe(const RunContext& run, StagingTables& tables, NfeEngine& engine, c
                            engine.AddNoteToCollection(),
                            assembly::StagedRow(notas, circumstances.now),
                            notas.FieldByName(kNoteSequenceField).AsInteger(),
-                           notas.FieldByName("Modelo").AsString() == "65"};
+                           IsModelCode(notas.FieldByName("Modelo").AsString(), moNFCe)};
   assembly::AssembleHeader(a);
   assembly::AssembleItems(a);
   assembly::AssembleClosing(a);

@@ -6,6 +6,7 @@
 
 #include "fiscal/codes/uf_table.h"
 #include "operations/assembly/column_mapping.h"
+#include "operations/assembly/emission_choice.h"
 #include "operations/assembly/mapping_tables.h"
 #include "operations/assembly/note_assembly.h"
 
@@ -16,7 +17,6 @@ using Map = MappingsOf<TNFe>;
 constexpr When kNotEmpty = When::NotEmpty;
 
 constexpr auto kIndPag = CodesOf(kTpcnIndicadorPagamentoCodes, std::to_array({ipVista, ipPrazo}));
-constexpr auto kTpEmis = CodesOf(kTpcnTipoEmissaoCodes, std::to_array({teSVCAN, teSVCRS, teOffLine}));
 constexpr auto kIdDest = std::to_array<CodeEntry<TpcnDestinoOperacao>>({
     {doExterior, "EX"},
     {doInterna, "INTERNA"},
@@ -118,8 +118,7 @@ void AssembleIdentification(NoteAssembly& a) {
   ide.serie = note.Whole("serie");
   ide.nNF = note.Whole("NumeroNota");
   MapCode(note, "tpNF", kTpcnTipoNFeCodes, ide.tpNF, tnEntrada);
-  const TpcnTipoEmissao* tpEmis = FindCode(a.choices.mTpEmiss, kTpEmis);
-  ide.tpEmis = tpEmis != nullptr ? *tpEmis : teNormal;
+  ide.tpEmis = ChosenEmissionType(a.choices.mTpEmiss);
   ide.procEmi = peAplicativoContribuinte;
   if (!note.Empty("JustConting")) {
     ide.dhCont = note.DateWithTime("DataConting", "HoraConting");

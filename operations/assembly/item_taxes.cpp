@@ -104,30 +104,38 @@ struct IcmsSituation {
   unsigned groups;
 };
 
-// `cst` cstVazio marks a CSOSN row. "60" becomes cstRep60 with the repass flag.
+// The situations the input gives, each by its code in the tables of
+// tax_codes.def; `cst` cstVazio marks a CSOSN row. "60" becomes cstRep60 with
+// the repass flag.
+constexpr IcmsSituation Cst(TpcnCSTIcms cst, unsigned groups) {
+  return {ReadCodeOf(kTpcnCSTIcmsRows, cst), cst, csosnVazio, groups};
+}
+constexpr IcmsSituation Csosn(TpcnCSOSNIcms csosn, unsigned groups) {
+  return {ReadCodeOf(kTpcnCSOSNIcmsRows, csosn), cstVazio, csosn, groups};
+}
 constexpr auto kSituations = std::to_array<IcmsSituation>({
-    {"00", cst00, csosnVazio, B},
-    {"10", cst10, csosnVazio, B | S | F | FS},
-    {"20", cst20, csosnVazio, B | R},
-    {"30", cst30, csosnVazio, S | FS},
-    {"40", cst40, csosnVazio, 0},
-    {"41", cst41, csosnVazio, 0},
-    {"50", cst50, csosnVazio, 0},
-    {"51", cst51, csosnVazio, B | R | D | F},
-    {"60", cst60, csosnVazio, W | T},
-    {"61", cst61, csosnVazio, M},
-    {"70", cst70, csosnVazio, B | R | S | F | FS},
-    {"90", cst90, csosnVazio, B | R | S | F | FS},
-    {"101", cstVazio, csosn101, C},
-    {"102", cstVazio, csosn102, 0},
-    {"103", cstVazio, csosn103, 0},
-    {"201", cstVazio, csosn201, S | C | FS},
-    {"202", cstVazio, csosn202, S | FS},
-    {"203", cstVazio, csosn203, S | FS},
-    {"300", cstVazio, csosn300, 0},
-    {"400", cstVazio, csosn400, 0},
-    {"500", cstVazio, csosn500, W},
-    {"900", cstVazio, csosn900, B | R | S | C | FS},
+    Cst(cst00, B),
+    Cst(cst10, B | S | F | FS),
+    Cst(cst20, B | R),
+    Cst(cst30, S | FS),
+    Cst(cst40, 0),
+    Cst(cst41, 0),
+    Cst(cst50, 0),
+    Cst(cst51, B | R | D | F),
+    Cst(cst60, W | T),
+    Cst(cst61, M),
+    Cst(cst70, B | R | S | F | FS),
+    Cst(cst90, B | R | S | F | FS),
+    Csosn(csosn101, C),
+    Csosn(csosn102, 0),
+    Csosn(csosn103, 0),
+    Csosn(csosn201, S | C | FS),
+    Csosn(csosn202, S | FS),
+    Csosn(csosn203, S | FS),
+    Csosn(csosn300, 0),
+    Csosn(csosn400, 0),
+    Csosn(csosn500, W),
+    Csosn(csosn900, B | R | S | C | FS),
 });
 
 struct SubGroupColumns {
@@ -215,14 +223,15 @@ struct ContributionFields {
   Currency *stBase, *stRate, *stQuantity, *stAliquot, *stValue;
 };
 
-// The situation (the service branch leaves "05" out), the plain values
-// (`always` or each when not empty) and, for "05", the substitution group.
+// The situation (the service branch leaves the substitution out), the plain
+// values (`always` or each when not empty) and, for the substitution, its group.
 template <typename E, std::size_t N>
 void AssembleContribution(const StagedRow& item, const Contribution& c,
-                          const std::array<CodeEntry<E>, N>& codes, E& cst,
+                          const std::array<CodeEntry<E>, N>& codes, E substitution, E& cst,
                           const ContributionFields& f, bool serviceBranch) {
   const std::string code = item.Text(c.cst);
-  if (!(serviceBranch && code == "05")) MapCode(item, c.cst, codes, cst);
+  const bool substituted = code == ReadCodeOf(codes, substitution);
+  if (!(serviceBranch && substituted)) MapCode(item, c.cst, codes, cst);
   const auto take = [&](std::string_view name, Currency* target) {
     const StagedRow::Column column = item.At(name);
     if (serviceBranch || !item.Empty(column)) *target = item.Number(column);
@@ -230,7 +239,7 @@ void AssembleContribution(const StagedRow& item, const Contribution& c,
   take(c.base, f.vBC);
   take(c.rate, f.rate);
   take(c.value, f.value);
-  if (code == "05") {
+  if (substituted) {
     *f.stBase = *f.stQuantity = item.Number(c.base);
     *f.stRate = *f.stAliquot = item.Number(c.rate);
     *f.stValue = item.Number(c.value);
@@ -238,12 +247,12 @@ void AssembleContribution(const StagedRow& item, const Contribution& c,
 }
 
 void AssemblePisCofins(const StagedRow& item, TImposto& imposto, bool serviceBranch) {
-  AssembleContribution(item, kPis, kTpcnCstPisCodes, imposto.PIS.CST,
+  AssembleContribution(item, kPis, kTpcnCstPisCodes, pis05, imposto.PIS.CST,
                        {&imposto.PIS.vBC, &imposto.PIS.pPIS, &imposto.PIS.vPIS,
                         &imposto.PISST.vBc, &imposto.PISST.pPis, &imposto.PISST.qBCProd,
                         &imposto.PISST.vAliqProd, &imposto.PISST.vPIS},
                        serviceBranch);
-  AssembleContribution(item, kCofins, kTpcnCstCofinsCodes, imposto.COFINS.CST,
+  AssembleContribution(item, kCofins, kTpcnCstCofinsCodes, cof05, imposto.COFINS.CST,
                        {&imposto.COFINS.vBC, &imposto.COFINS.pCOFINS, &imposto.COFINS.vCOFINS,
                         &imposto.COFINSST.vBC, &imposto.COFINSST.pCOFINS,
                         &imposto.COFINSST.qBCProd, &imposto.COFINSST.vAliqProd,

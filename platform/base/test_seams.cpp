@@ -38,6 +38,10 @@ constexpr TestSeam kSetters[] = {
      ""},
     {"SetMailDispatcher", "printing/mail/kesp_mail_thread.h",
      "the thread the threaded mail sends run their handlers on", "", ""},
+    {"OverrideHttpClass", "transport/security/back_end_factories.h",
+     "the HTTPS back-end made for a library choice, such as a fake transport", "", ""},
+    {"OverrideXmlSignClass", "transport/security/back_end_factories.h",
+     "the XML signer made for a library choice", "", ""},
 };
 
 }  // namespace

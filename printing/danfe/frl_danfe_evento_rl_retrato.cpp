@@ -57,18 +57,6 @@ const Arranjo* ArranjoDoTipo(TpcnTpEvento tipo) {
   }
 }
 
-// Titles of the types that have one; the others keep the design text.
-constexpr std::pair<TpcnTpEvento, const char*> kTitulos[] = {
-    {teCCe, "CARTA DE CORREÇÃO ELETRÔNICA"},
-    {teCancelamento, "CANCELAMENTO DE NF-E"},
-    {teCancSubst, "CANCELAMENTO DE NF-E POR SUBSTITUIÇÃO"},
-    {teManifDestConfirmacao, "CONFIRMAÇÃO DA OPERAÇÃO"},
-    {teManifDestCiencia, "CIÊNCIA DA EMISSÃO/OPERAÇÃO"},
-    {teManifDestDesconhecimento, "DESCONHECIMENTO DA OPERAÇÃO"},
-    {teManifDestOperNaoRealizada, "OPERAÇÃO NÃO REALIZADA"},
-    {teEPECNFe, "EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC"},
-};
-
 }  // namespace
 
 TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato() {
@@ -181,8 +169,7 @@ void TfrlDANFeEventoRLRetrato::PreencherCampos() {
   }
 
   Control& titulo = RLEvento.ControlNamed("rllTitulo");
-  for (const auto& [tipo, texto] : kTitulos)
-    if (tipo == evento.tpEvento) titulo.text = texto;
+  if (const std::string_view texto = RowOfEvento(evento.tpEvento).title; !texto.empty()) titulo.text = texto;
   switch (evento.tpEvento) {
     case teCCe: {
       SetText("RLLabel21", "CONDIÇÕES DE USO");

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fiscal/base/kesp_exception.h"
+#include "fiscal/codes/event_files.h"
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"
@@ -126,8 +127,7 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const Not
     KespNFe1.EventoNFe().LerXMLFromString(letter);
     // The form names its PDF after the event; the file is renamed as the
     // editable layout names it.
-    const std::string made = mDiretorioXml + "110110" + key + (sequence.size() < 2 ? "0" : "") + sequence +
-                             "-procEventoNFe.pdf";
+    const std::string made = mDiretorioXml + EventFileName(EventIdDigits(teCCe, key, sequence), ".pdf");
     auto pdf = [&](const std::string& file) {
       danfe.SetPathPDF(mDiretorioXml);
       KespNFe1.SetDANFE(&danfe);

@@ -9,6 +9,7 @@
 #include "fiscal/files/file_utils.h"
 #include "nfe/danfe_texts/document_texts.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/nfe_codes.h"
 #include "operations/print_settings.h"
 #include "platform/base/dialogs.h"
 #include "platform/base/file_faults.h"
@@ -100,7 +101,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
   }
   Engine.ConfiguraDanfeNovo();
   // The record's CSC, else the settings', makes the QR code a note was filed without.
-  if (modelo == "65" && !TrimBlanks(choices.mCSC).empty()) {
+  if (IsModelCode(modelo, moNFCe) && !TrimBlanks(choices.mCSC).empty()) {
     KespNFe1.Configuracoes().Geral().SetIdCSC(choices.mIdToken);
     KespNFe1.Configuracoes().Geral().SetCSC(choices.mCSC);
   }
@@ -108,7 +109,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
   const bool loaded = filed.empty() ? KespNFe1.NotasFiscais().LoadFromFile(fileName)
                                     : KespNFe1.NotasFiscais().LoadFromFileBytes(fileName, filed, false, filedPlain);
   if (!loaded) throw EKespNFeException(MotivoSemNFe(filed.empty() ? ReadNamedFile(fileName).value_or("") : filed));
-  const bool nfe = modelo == "55";
+  const bool nfe = IsModelCode(modelo, moNFe);
   RefillStagingTables(*this, choices, nfe);
   EditableReports& editable = Reports().Editable;
   editable.ForgetPages();

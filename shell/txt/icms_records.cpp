@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "fiscal/codes/tax_codes.h"
 #include "shell/txt/send_record_layouts.h"
 
 namespace velnor {
@@ -171,20 +172,27 @@ void ReadIcmsLine(MemTable& items, const IcmsCode& code, std::string_view line) 
   items.Post();
 }
 
+namespace {
+
+// The situation's code as the ICMS table reads it.
+constexpr std::string_view CstCode(TpcnCSTIcms cst) { return ReadCodeOf(kTpcnCSTIcmsRows, cst); }
+
+}  // namespace
+
 std::span<const IcmsCode> IcmsCodesByCst() {
   static constexpr IcmsCode kCodes[] = {
-      {"000", "00", {kCst00}},
-      {"010", "10", {kCst10}},
-      {"020", "20", {kCst20}},
-      {"030", "30", {kCst30}},
-      {"040", "40", {kCstOriginOnly}},
-      {"041", "41", {kCstOriginOnly}},
-      {"050", "50", {kCstOriginOnly}},
-      {"051", "51", {kCst51}},
-      {"060", "60", {kCst60}},
-      {"061", "61", {kCst61}},
-      {"070", "70", {kCst70, kCst70And90Tail}},
-      {"090", "90", {kCst90, kCst70And90Tail}},
+      {"000", CstCode(cst00), {kCst00}},
+      {"010", CstCode(cst10), {kCst10}},
+      {"020", CstCode(cst20), {kCst20}},
+      {"030", CstCode(cst30), {kCst30}},
+      {"040", CstCode(cst40), {kCstOriginOnly}},
+      {"041", CstCode(cst41), {kCstOriginOnly}},
+      {"050", CstCode(cst50), {kCstOriginOnly}},
+      {"051", CstCode(cst51), {kCst51}},
+      {"060", CstCode(cst60), {kCst60}},
+      {"061", CstCode(cst61), {kCst61}},
+      {"070", CstCode(cst70), {kCst70, kCst70And90Tail}},
+      {"090", CstCode(cst90), {kCst90, kCst70And90Tail}},
   };
   return kCodes;
 }

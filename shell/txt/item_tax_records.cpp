@@ -6,6 +6,7 @@
 #include <span>
 
 #include "shell/txt/txt_reader.h"
+#include "fiscal/codes/tax_codes.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/send_record_layouts.h"
 
@@ -30,7 +31,7 @@ constexpr FieldLayout kIssqn[] = {
 
 constexpr FieldLayout kIpi[] = {
     {"cEnqIPI", 6, 3, Trimmed("999"), WhenBlank::Default},
-    {"CstIPI", 9, 2, Trimmed("50"), WhenBlank::Default},
+    {"CstIPI", 9, 2, Trimmed(ReadCodeOf(kTpcnCstIpiCodes, ipi50)), WhenBlank::Default},
     {"VlBaseIPI", 11, 15, Money(kTwoDecimals)},
     {"AliqIPI", 26, 7, Money("###0.00")},
     {"ValorIPI", 33, 15, Money(kTwoDecimals)},
@@ -39,7 +40,7 @@ constexpr FieldLayout kIpi[] = {
 // The base, rate and value stay as they are.
 constexpr FieldLayout kIpiNotTaxed[] = {
     {"cEnqIPI", 8, 3, Trimmed("999"), WhenBlank::Default},
-    {"CstIPI", 11, 2, Trimmed("53"), WhenBlank::Default},
+    {"CstIPI", 11, 2, Trimmed(ReadCodeOf(kTpcnCstIpiCodes, ipi53)), WhenBlank::Default},
 };
 
 constexpr FieldLayout kImportTax[] = {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/txt/txt_reader.h"
+#include "fiscal/codes/tax_codes.h"
 #include "shell/txt/field_layout.h"
 #include "shell/txt/field_rules.h"
 #include "shell/txt/send_record_layouts.h"
@@ -85,10 +86,14 @@ struct ContributionCst {
   std::string_view code;
   const ContributionLayout& layout;
 };
+// PIS and COFINS share their codes; the PIS table spells them.
+constexpr ContributionCst Cst(TpcnCstPis cst, const ContributionLayout& layout) {
+  return {ReadCodeOf(kTpcnCstPisCodes, cst), layout};
+}
 constexpr ContributionCst kContributionCsts[] = {
-    {"01", kByPercentage}, {"02", kByPercentage}, {"03", kByQuantity}, {"04", kNoValues},
-    {"05", kCst05},        {"06", kNoValues},     {"07", kNoValues},   {"08", kNoValues},
-    {"09", kNoValues},     {"99", kCst99},
+    Cst(pis01, kByPercentage), Cst(pis02, kByPercentage), Cst(pis03, kByQuantity), Cst(pis04, kNoValues),
+    Cst(pis05, kCst05),        Cst(pis06, kNoValues),     Cst(pis07, kNoValues),   Cst(pis08, kNoValues),
+    Cst(pis09, kNoValues),     Cst(pis99, kCst99),
 };
 
 const ContributionLayout& LayoutOfCst(std::string_view cst) {

@@ -49,8 +49,11 @@ std::set<std::string> VariableNames(const std::string& object) {
 // anything but a function of the namespace itself named Set... or Observe...
 // with one parameter.
 std::string SetterName(const std::string& symbol) {
+  // An override replaces what the program makes for one of its choices.
+  static const std::regex kOverride(R"(velnor::(Override[A-Z][A-Za-z0-9]*)\((.+)\))");
   static const std::regex kSetter(R"(velnor::((Set|Observe)[A-Z][A-Za-z0-9]*)\((.+)\))");
   std::smatch match;
+  if (std::regex_match(symbol, match, kOverride)) return match[1].str();
   if (!std::regex_match(symbol, match, kSetter)) return "";
   int depth = 0;
   for (const char c : match[3].str()) {

@@ -21,6 +21,9 @@ namespace {
 // The columns besides the codes, each through its own conversion.
 void CheckCodeColumns(const CstIcmsRow& row) {
   EXPECT_EQ(TpcnCSTIcmsToGroupId(row.value), row.groupId);
+  EXPECT_EQ(IcmsGroupOfCst(row.value, 4.0), row.group);
+  EXPECT_EQ(IcmsGroupOfCst(row.value, 3.10), row.groupBefore400.empty() ? row.group : row.groupBefore400);
+  EXPECT_EQ(IsMonophasicIcmsCst(row.value), row.singleStage);
 }
 void CheckCodeColumns(const CsosnIcmsRow& row) {
   EXPECT_EQ(TpcnCSOSNIcmsToGroupCode(row.value), row.groupCode);
@@ -29,6 +32,11 @@ void CheckCodeColumns(const CsosnIcmsRow& row) {
 void CheckCodeColumns(const TpEventoRow& row) {
   EXPECT_EQ(TpcnTpEventoToStr(row.value), row.code);
   EXPECT_EQ(TpcnTpEventoToName(row.value), row.label);
+  EXPECT_EQ(&RowOfEvento(row.value), &kTpcnTpEventoRows[row.value]);
+  // A type shown or printed has a description; one archived has a shelf and a name of its key.
+  if (!row.display.empty() || !row.title.empty()) EXPECT_FALSE(row.description.empty());
+  EXPECT_EQ(row.shelf.empty(), row.archivedAs.empty());
+  if (!row.archivedAs.empty()) EXPECT_TRUE(row.archivedAs.starts_with("<key>"));
 }
 
 // Every conversion of every code table of the fiscal codes, both ways, from

@@ -80,6 +80,16 @@ TEST_F(ArchiveTest, MonthFoldersAndShelvesAreCreatedLevelByLevel) {
   EXPECT_EQ(ProcDenFileName("K"), "K-ProcDen.xml");
   EXPECT_EQ(ProcCanFileName("K"), "K-ProcCAN.xml");
   EXPECT_EQ(ProcCCeFileName("K", "2"), "K-2-Proc-CCe.xml");
+  // Every event type the archive keeps names one of its shelves.
+  std::size_t kept = 0;
+  for (const TpEventoRow& row : kTpcnTpEventoRows) {
+    const std::optional<EventOnShelf> filed = ShelfOfEvent(row.value, "K", "2");
+    EXPECT_EQ(filed.has_value(), !row.shelf.empty()) << row.code;
+    if (filed) EXPECT_EQ(ShelfName(filed->shelf), row.shelf);
+    kept += filed.has_value();
+  }
+  EXPECT_EQ(kept, 2u);
+  EXPECT_EQ(ShelfOfEvent(teCancelamento, "K", "1")->fileName, ProcCanFileName("K"));
 }
 
 TEST_F(ArchiveTest, FilingReplacesTheDocumentOnlyWhenTheNewCopyIsWhole) {

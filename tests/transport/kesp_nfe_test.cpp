@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/nfe_services.h"
 #include "tests/support/exception_message.h"
 #include "tests/transport/nfe_component_fixture.h"
 #include "transport/webservices/web_services.h"
@@ -49,7 +50,10 @@ TEST(KespNFeCodes, SchemaOfAMessage) {
     EXPECT_EQ(TKespNFe::IdentificaSchema(evento(tipo)), schEnvConfRecebto) << tipo;
   EXPECT_EQ(TKespNFe::IdentificaSchema(evento("110140")), schEnvEPEC);
   EXPECT_EQ(TKespNFe::IdentificaSchema(evento("110110")), schEnvCCe);
+  EXPECT_EQ(TKespNFe::IdentificaSchema(evento("999999")), schEnvCCe);
   EXPECT_EQ(TKespNFe::IdentificaSchema("<consStatServ/>"), schNfe);
+  // Each event type's row names the schema of its request.
+  for (const TpEventoRow& row : kTpcnTpEventoRows) EXPECT_NE(RequestSchemaOfEvent(row), schErro) << row.code;
 }
 
 TEST(KespNFeSchemas, SchemaFileNames) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fiscal/codes/event_files.h"
 #include "fiscal/files/file_utils.h"
 #include "platform/base/errors.h"
 #include "platform/base/program_folder.h"
@@ -217,7 +218,7 @@ std::string TArquivosConf::GetPathDownload(const std::string& xNome, const std::
 std::string TArquivosConf::GetPathDownloadEvento(TpcnTpEvento tipoEvento, const std::string& xNome,
                                                  const std::string& CNPJ, const std::string& IE,
                                                  TDateTime Data) {
-  std::string dir = GetPath(DownloadFolder(xNome), "Evento", CNPJ, IE, Data, "");
+  std::string dir = GetPath(DownloadFolder(xNome), std::string(kEventsFolder), CNPJ, IE, Data, "");
   if (FAdicionarLiteral) {
     dir = AppendPathDelimiter(dir) + TpcnTpEventoToName(tipoEvento);
     EnterFolder(dir);

@@ -1,5 +1,6 @@
 #include "transport/settings/arquivos_conf_nfe.h"
 
+#include "fiscal/codes/event_files.h"
 #include "fiscal/files/file_utils.h"
 #include "transport/settings/configuracoes.h"
 
@@ -65,7 +66,7 @@ std::string TArquivosConfNFe::GetPathInu(const std::string& CNPJ, const std::str
 
 std::string TArquivosConfNFe::GetPathEvento(TpcnTpEvento tipoEvento, const std::string& CNPJ,
                                             const std::string& IE, TDateTime Data) {
-  std::string dir = GetPath(FPathEvento, "Evento", CNPJ, IE, Data, "");
+  std::string dir = GetPath(FPathEvento, std::string(kEventsFolder), CNPJ, IE, Data, "");
   if (AdicionarLiteral()) {
     dir = AppendPathDelimiter(dir) + TpcnTpEventoToName(tipoEvento);
     EnterFolder(dir);

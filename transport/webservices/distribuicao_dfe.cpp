@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "fiscal/codes/event_files.h"
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/answer_document.h"
 #include "nfe/dfe/file_name_key.h"
@@ -40,11 +41,6 @@ std::string ComSufixo(const std::string& nome, const char* sufixo) {
   return nome.empty() ? nome : nome + sufixo;
 }
 
-std::string DoisDigitos(int valor) {
-  std::string texto = std::to_string(valor);
-  return texto.size() < 2 ? "0" + texto : texto;
-}
-
 bool EhEvento(TSchemaDFe schema) { return schema == schresEvento || schema == schprocEventoNFe; }
 
 }  // namespace
@@ -54,8 +50,8 @@ std::string NomeDoDocumento(const TdocZipCollectionItem& item) {
     case schresNFe: return ComSufixo(NomePelaChave(item.resDFe.chDFe, false), "-resNFe.xml");
     case schprocNFe: return ComSufixo(NomePelaChave(item.resDFe.chDFe, false), "-nfe.xml");
     case schresEvento:
-      return ComSufixo(NomePelaChave(TpcnTpEventoToStr(item.resEvento.tpEvento) + item.resEvento.chDFe +
-                                         DoisDigitos(item.resEvento.nSeqEvento),
+      return ComSufixo(NomePelaChave(EventIdDigits(item.resEvento.tpEvento, item.resEvento.chDFe,
+                                                   std::to_string(item.resEvento.nSeqEvento)),
                                      true),
                        "-resEventoNFe.xml");
     case schprocEventoNFe: {

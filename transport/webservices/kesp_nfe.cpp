@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "fiscal/codes/event_files.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/answer_codes.h"
 #include "nfe/model/proc_nfe.h"
@@ -102,7 +103,7 @@ void TKespNFe::EnviarEmailEvento(const std::string& sPara, const std::string& sA
   if (FDANFE != nullptr) anexos.push_back(FDANFE->ArquivoPDF());
   const std::string id =
       EventoNFe().Evento.Count() > 0 ? KeepDigitsOnly(EventoNFe().Evento.Items(0)->InfEvento.id) : "";
-  EnviarEmail(sPara, sAssunto, &sMensagem, sCC, &anexos, &stream, id + "-procEventoNFe.xml", sReplyTo);
+  EnviarEmail(sPara, sAssunto, &sMensagem, sCC, &anexos, &stream, EventFileName(id), sReplyTo);
 }
 
 bool TKespNFe::CstatConfirmada(int AValue) { return kProcessedNote.Holds(AValue); }

@@ -3,6 +3,7 @@
 #include "fiscal/files/file_utils.h"
 #include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
+#include "nfe/model/nfe_services.h"
 #include "transport/webservices/kesp_nfe.h"
 
 namespace velnor {
@@ -34,12 +35,12 @@ TSchemaNFe TKespNFe::IdentificaSchema(const std::string& AXML) {
   if (AXML.find("<infCanc") != std::string::npos) return schcancNFe;
   if (AXML.find("<infInut") != std::string::npos) return schInutNFe;
   if (AXML.find("<infEvento") != std::string::npos) {
+    // The schema of the last row with the event's code; a letter's for a code without one.
     const std::string evento = CodigoDoEvento(AXML);
-    if (evento == "110111") return schEnvEventoCancNFe;
-    if (evento == "210200" || evento == "210210" || evento == "210220" || evento == "210240")
-      return schEnvConfRecebto;
-    if (evento == "110140") return schEnvEPEC;
-    return schEnvCCe;
+    const TpEventoRow* tipo = &RowOfEvento(teCCe);
+    for (const TpEventoRow& row : kTpcnTpEventoRows)
+      if (row.code == evento) tipo = &row;
+    return RequestSchemaOfEvent(*tipo);
   }
   return schNfe;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "fiscal/codes/event_files.h"
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/answer_document.h"
@@ -279,7 +280,7 @@ void TNFeConsulta::SalvarEventos() {
     SaveWorkingCopy([&] {
       const std::string pasta =
           FPConfiguracoesNFe.Arquivos().GetPathEvento(tipo, ExtractXmlTagContent(evento, "CNPJ"));
-      KespNFe().Gravar(nome + "-procEventoNFe.xml", evento, pasta);
+      KespNFe().Gravar(EventFileName(nome), evento, pasta);
     });
   }
 }

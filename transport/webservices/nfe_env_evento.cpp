@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "fiscal/codes/event_files.h"
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/files/file_utils.h"
 #include "fiscal/validators/fiscal_rules.h"
@@ -343,7 +344,7 @@ std::string TNFeEnvEvento::ArquivoDoEvento(int i) {
   // Each event in the folder of its own type.
   const std::string pasta =
       FPConfiguracoesNFe.Arquivos().GetPathEvento(evento.tpEvento, evento.CNPJ, evento.detEvento.IE);
-  return AppendPathDelimiter(pasta) + nome + "-procEventoNFe.xml";
+  return AppendPathDelimiter(pasta) + EventFileName(nome);
 }
 
 void TNFeEnvEvento::TratarEvento(int i, TRetInfEvento& retorno) {

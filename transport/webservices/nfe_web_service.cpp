@@ -5,6 +5,7 @@
 #include "fiscal/codes/uf_table.h"
 #include "fiscal/validators/fiscal_rules.h"
 #include "nfe/dfe/kesp_exceptions.h"
+#include "nfe/model/nfe_codes.h"
 #include "platform/numbers/number_format.h"
 #include "platform/text/string_basics.h"
 #include "transport/webservices/kesp_nfe.h"
@@ -129,11 +130,9 @@ std::string TNFeWebService::GerarVersaoDadosSoap() {
 TpcnModeloDF TNFeWebService::ExtrairModeloChaveAcesso(const std::string& AChaveNFe) const {
   const std::string chave = text::Trim(AChaveNFe);
   if (!chave.empty()) {
-    const std::string codigo = GetModelFromAccessKey(chave);
-    if (codigo == "55" || codigo == "65") {
-      bool ok = false;
-      return StrToTpcnModeloDF(ok, codigo);
-    }
+    bool modelo = false;
+    const TpcnModeloDF lido = StrToTpcnModeloDF(modelo, GetModelFromAccessKey(chave));
+    if (modelo) return lido;
   }
   return FPConfiguracoesNFe.Geral().ModeloDF();
 }

@@ -5,10 +5,19 @@
 
 #include <openssl/x509.h>
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fiscal/codes/code_table.h"
+
 namespace velnor {
 
-// TLS version the HTTP back-end asks for.
-enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2 };
+// TLS version the HTTP back-end asks for, the rows of ssl_types.def.
+#define VELNOR_CODE_ROWS "fiscal/http/tls/ssl_types.def"
+#include "fiscal/codes/code_enums.inc"
+#include "fiscal/codes/code_tables.inc"
 
 // What the HTTPS transport needs of the loaded certificate: its OpenSSL objects,
 // owned by the back-end and valid until it unloads. Null when none.
