@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/business_rules.h"
+#include "exchange/business_rule_settings.h"
 #include "platform/numbers/currency.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"

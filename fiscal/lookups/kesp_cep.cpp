@@ -1,6 +1,5 @@
 #include "fiscal/lookups/kesp_cep.h"
 
-#include "fiscal/lookups/kesp_cep_services.h"
 #include "platform/text/string_basics.h"
 #include "platform/text/text_utils.h"
 

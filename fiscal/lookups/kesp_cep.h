@@ -106,6 +106,25 @@ class TKespCEPWSClass {
   std::string fClassName;
 };
 
+// The messages of a search without what it needs.
+inline constexpr const char* kCEPRequired = "CEP é obrigatório e deve ser informado!";
+inline constexpr const char* kMunicipioRequired = "Município é obrigatório e deve ser informado!";
+inline constexpr const char* kLogradouroRequired = "Logradouro é obrigatório e deve ser informado!";
+inline constexpr const char* kUFRequired = "UF é obrigatório e deve ser informado!";
+inline constexpr const char* kLogradouroCidadeUFRequired =
+    "Logradouro, Cidade e UF é obrigatório e deve ser informado!";
+
+// The services' names and built-in addresses, and the object of each
+// (kesp_cep_services.cpp).
+struct CEPServiceInfo {
+  std::string_view className;
+  std::string_view defaultBaseURL;  // scheme and host
+  std::string_view path;
+};
+const CEPServiceInfo& CEPService(TKespCEPWebService service);
+// The service object of `service` (the base class for wsNenhum).
+std::unique_ptr<TKespCEPWSClass> CreateCEPService(TKespCEP& owner, TKespCEPWebService service);
+
 // Fired by the service object when it has read an answer; the sender is the
 // service object.
 using TKespCEPBuscaEfetuada = std::function<void(TKespCEPWSClass& sender)>;

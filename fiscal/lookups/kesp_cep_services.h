@@ -17,22 +17,6 @@
 
 namespace velnor {
 
-inline constexpr const char* kCEPRequired = "CEP é obrigatório e deve ser informado!";
-inline constexpr const char* kMunicipioRequired = "Município é obrigatório e deve ser informado!";
-inline constexpr const char* kLogradouroRequired = "Logradouro é obrigatório e deve ser informado!";
-inline constexpr const char* kUFRequired = "UF é obrigatório e deve ser informado!";
-inline constexpr const char* kLogradouroCidadeUFRequired =
-    "Logradouro, Cidade e UF é obrigatório e deve ser informado!";
-
-struct CEPServiceInfo {
-  std::string_view className;
-  std::string_view defaultBaseURL;  // scheme and host
-  std::string_view path;
-};
-const CEPServiceInfo& CEPService(TKespCEPWebService service);
-// The service object of `service` (the base class for wsNenhum).
-std::unique_ptr<TKespCEPWSClass> CreateCEPService(TKespCEP& owner, TKespCEPWebService service);
-
 // What the services share in building requests and reading answers.
 // A value for a request's path or query (TKespHTTP::AjustaParam).
 std::string Encoded(std::string_view value);

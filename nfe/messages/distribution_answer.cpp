@@ -7,23 +7,10 @@
 #include "fiscal/base/kesp_exception.h"
 #include "fiscal/xml/leitor.h"
 #include "nfe/dfe/unreadable_answer.h"
-#include "nfe/messages/distribution_documents.h"
 #include "nfe/messages/message_io.h"
-#include "platform/compression/compression.h"
-#include "platform/text/base64.h"
-#include "platform/text/text_utils.h"
-#include "platform/xml/outside_xml.h"
-#include "platform/xml/xml_declaration.h"
 #include "platform/xml/xml_errors.h"
 
 namespace velnor {
-namespace {
-
-std::string Declared(const std::string& element) {
-  return std::string(kUtf8XmlDeclaration) + element;
-}
-
-}  // namespace
 
 TRetDistDFeInt::TRetDistDFeInt(std::string_view AtpDFe) : FtpDFe(AtpDFe) {}
 
@@ -70,26 +57,6 @@ bool TRetDistDFeInt::Read(const xml::IndexedXml& read) {
   } catch (const std::exception& e) {
     throw EKespException(e.what());
   }
-}
-
-void TRetDistDFeInt::ReadDocument(TdocZipCollectionItem& item) {
-  TLeitor document;
-  // Kept as the authority wrote it (its signature with it) once the parser took
-  // it: a document that does not parse or holds a DTD makes the answer unreadable.
-  document.Arquivo = DecodeUtf8OrAnsi(DecompressData(DecodeBase64(item.InfZip)));
-  try {
-    xml::ParseOutsideXml(RemoveXmlDeclaration(document.Arquivo, true));
-  } catch (const xml::EDOMParseError& e) {
-    throw EUnreadableAnswer("documento NSU " + item.NSU + ": " + e.Reason());
-  }
-  if (std::string e = ReadDocumentSummary(document, FtpDFe, item.resDFe); !e.empty())
-    item.XML = Declared(e);
-  if (std::string e = ReadEventSummary(document, FtpDFe, item.resEvento); !e.empty())
-    item.XML = Declared(e);
-  if (std::string e = ReadCompleteDocument(document, FtpDFe, item.resDFe); !e.empty())
-    item.XML = Declared(e);
-  if (std::string e = ReadCompleteEvent(document, FtpDFe, item.procEvento); !e.empty())
-    item.XML = Declared(e);
 }
 
 bool TRetDistDFeInt::LerXMLFromFile(std::string_view CaminhoArquivo) {

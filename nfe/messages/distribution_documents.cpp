@@ -1,15 +1,22 @@
 // Readers of the summaries, events and complete documents a distribution
-// answer delivers.
+// answer delivers, and the reading of each docZip through them.
 
 #include "nfe/messages/distribution_documents.h"
 
 #include <cstring>
 
 #include "fiscal/codes/event_converter_registry.h"
+#include "nfe/dfe/unreadable_answer.h"
 #include "nfe/messages/message_io.h"
 #include "nfe/model/answer_codes.h"
+#include "platform/compression/compression.h"
+#include "platform/text/base64.h"
 #include "platform/text/string_basics.h"
+#include "platform/text/text_utils.h"
 #include "platform/text/utf8.h"
+#include "platform/xml/outside_xml.h"
+#include "platform/xml/xml_declaration.h"
+#include "platform/xml/xml_errors.h"
 
 namespace velnor {
 namespace {
@@ -212,6 +219,33 @@ std::string ReadCompleteEvent(TLeitor& document, std::string_view kind, TprocEve
       !document.rExtrai(2, Tag("retEvento", kind)).empty())
     ReadEventRegistration(document, kind, out.RetinfEvento);
   return element;
+}
+
+namespace {
+
+std::string Declared(const std::string& element) { return std::string(kUtf8XmlDeclaration) + element; }
+
+}  // namespace
+
+// The document of one docZip, read by the reader of its sort.
+void TRetDistDFeInt::ReadDocument(TdocZipCollectionItem& item) {
+  TLeitor document;
+  // Kept as the authority wrote it (its signature with it) once the parser took
+  // it: a document that does not parse or holds a DTD makes the answer unreadable.
+  document.Arquivo = DecodeUtf8OrAnsi(DecompressData(DecodeBase64(item.InfZip)));
+  try {
+    xml::ParseOutsideXml(RemoveXmlDeclaration(document.Arquivo, true));
+  } catch (const xml::EDOMParseError& e) {
+    throw EUnreadableAnswer("documento NSU " + item.NSU + ": " + e.Reason());
+  }
+  if (std::string e = ReadDocumentSummary(document, FtpDFe, item.resDFe); !e.empty())
+    item.XML = Declared(e);
+  if (std::string e = ReadEventSummary(document, FtpDFe, item.resEvento); !e.empty())
+    item.XML = Declared(e);
+  if (std::string e = ReadCompleteDocument(document, FtpDFe, item.resDFe); !e.empty())
+    item.XML = Declared(e);
+  if (std::string e = ReadCompleteEvent(document, FtpDFe, item.procEvento); !e.empty())
+    item.XML = Declared(e);
 }
 
 }  // namespace velnor

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/time/datetime.h"
+#include "operations/assembly/note_circumstances.h"
 
 namespace velnor {
 
@@ -13,13 +13,6 @@ class NfeEngine;
 class RunContext;
 class StagingTables;
 struct NoteChoices;
-
-// What a note is made under besides its rows: the moment a staged date without
-// its year (or with two digits) is read at, and the program's version it names.
-struct NoteCircumstances {
-  TDateTime now = 0;    // 0: the clock's
-  std::string version;  // "major.minor.release"
-};
 
 // Appends a note to the engine's collection and fills its model from the
 // current `Notas` row and the note's own rows of the other staging tables; sets

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "nfe/model/nfe.h"
-#include "operations/assembly/gerar_nfe.h"
+#include "operations/assembly/note_circumstances.h"
 #include "operations/assembly/staged_row.h"
 #include "shell/nfe_engine.h"
 #include "shell/note_choices.h"

@@ -6,7 +6,8 @@
 //
 // A map holds for the layout's structure as it was when the map was made:
 // the layout counts every change of its structure (ReportLayout::Changes), and
-// the first lookup after the count moved makes the map anew.
+// the first lookup after the count moved makes the map anew. The walk of the
+// layout that makes a map is the layout's own, in report_model.cpp.
 
 #include <cstdint>
 #include <memory>

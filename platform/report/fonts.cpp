@@ -19,27 +19,9 @@
 namespace velnor::report {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kFamilies{{
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Lucida Console", "DejaVu Sans Mono"},
-}};
-
 // Metrics are taken at this pixel size, unhinted, and scaled: text widths are
 // then proportional to the size and the same whatever the device.
 constexpr int kMeasureSize = 1000;
-
-QFont BaseFont(const FontSpec& spec) {
-  QFont font(QString::fromStdString(SubstituteFamily(spec.name)));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setHintingPreference(QFont::PreferNoHinting);
-  font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoSubpixelAntialias));
-  font.setKerning(false);
-  return font;
-}
 
 struct MeasureKey {
   std::string name;
@@ -76,7 +58,7 @@ Measuring& MeasuringOf(const FontSpec& spec) {
   if (it == cache.end()) {
     FontSpec plain = spec;
     plain.underline = false;
-    QFont font = BaseFont(plain);
+    QFont font = UnhintedFont(plain);
     font.setPixelSize(kMeasureSize);
     Measuring measuring{QFontMetricsF(font), {}, PdfFontFace::Of(plain)};
     if (measuring.face) {
@@ -163,25 +145,6 @@ qreal WidestAdvance(const FontSpec& spec, const QString& text) {
 double Scale(const FontSpec& spec) { return static_cast<double>(DrawnPixelSize(spec)) / kMeasureSize; }
 
 }  // namespace
-
-std::string SubstituteFamily(const std::string& family) {
-  for (const auto& [from, to] : kFamilies)
-    if (family == from) return std::string(to);
-  return family;
-}
-
-int DrawnPixelSize(const FontSpec& spec) {
-  const double pixels = std::floor(spec.size * kDesignDpi / 72.0 * 100 + 0.5) / 100;
-  return static_cast<int>(std::lround(pixels));
-}
-
-QFont PaintFont(const FontSpec& spec, double deviceDpi) {
-  QFont font = BaseFont(spec);
-  // The device turns points into DrawnPixelSize() device pixels; the painter's
-  // scale from design to device pixels then gives the size on the device.
-  font.setPointSizeF(DrawnPixelSize(spec) * 72.0 / deviceDpi);
-  return font;
-}
 
 double TextWidth(const FontSpec& spec, const QString& text) {
   return Advance(spec, text) * Scale(spec);

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/report/report_error.h"
+
 namespace velnor::report {
 namespace {
 

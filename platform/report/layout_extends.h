@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/report/layout_json.h"
+#include "platform/report/layout_resolver.h"
 
 namespace velnor::report {
 

@@ -10,21 +10,14 @@
 #include <string_view>
 
 #include "platform/base/errors.h"
+#include "platform/report/layout_resolver.h"
+#include "platform/report/report_error.h"
 #include "platform/report/report_model.h"
 
 namespace velnor::report {
 
 inline constexpr int kLayoutMajorVersion = 1;
 inline constexpr int kLayoutMinorVersion = 1;
-
-class ELayoutError : public EPlatformError {
- public:
-  using EPlatformError::EPlatformError;
-};
-
-// The JSON text of the compiled-in layout of that name, for layouts that
-// start from another ("extends"); empty for a name it does not know.
-using LayoutResolver = std::function<std::string_view(std::string_view name)>;
 
 ReportLayout ReadLayoutJson(std::string_view text, const LayoutResolver& resolver = {});
 std::string WriteLayoutJson(const ReportLayout& layout);

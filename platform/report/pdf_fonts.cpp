@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/qt/qt_application.h"
-#include "platform/report/fonts.h"
+#include "platform/report/paint_font.h"
 #include "platform/report/pdf_document.h"
 #include "platform/report/sfnt_bytes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The exception of the report engine.
+// The exceptions of the report engine and of its layouts.
 
 #include <stdexcept>
 #include "platform/base/errors.h"
@@ -9,6 +9,12 @@ namespace velnor::report {
 
 // A report that cannot be prepared or written; the message is Portuguese.
 class EReportError : public EPlatformError {
+ public:
+  using EPlatformError::EPlatformError;
+};
+
+// A layout whose text cannot be read; the message is Portuguese.
+class ELayoutError : public EPlatformError {
  public:
   using EPlatformError::EPlatformError;
 };

@@ -327,8 +327,8 @@ struct Band {
   std::vector<Control> GiveControlsBack();
 
   // A detail band may instead be a sub-report printed at its place.
-  std::span<SubReport> SubReports() { return tree_.Unchanged().subReports; }
-  std::span<const SubReport> SubReports() const { return tree_.Get().subReports; }
+  std::span<SubReport> SubReports();
+  std::span<const SubReport> SubReports() const;
   void SetSubReports(std::vector<SubReport> subReports);
 
  private:
@@ -362,6 +362,10 @@ struct SubReport {
   friend struct BandTree;
   Linked<BandList> bands_;
 };
+
+// A span is made of complete elements only.
+inline std::span<SubReport> Band::SubReports() { return tree_.Unchanged().subReports; }
+inline std::span<const SubReport> Band::SubReports() const { return tree_.Get().subReports; }
 
 struct PageSetup {
   double widthMm = 210;

@@ -279,8 +279,6 @@ bool FitsAsItIs(const Control& c) {
   return true;
 }
 
-bool LaidAcross(double angle) { return std::abs(std::remainder(angle, 180.0)) > 45; }
-
 void RaiseToSmallestFont(Control& c) {
   if (IsTextKind(c.kind)) c.font.size = std::max(c.font.size, kSmallest);
 }
@@ -298,17 +296,6 @@ std::string ShrinkWrapThenCut(Control& c) {
   const ControlKind kind = c.kind;
   if (!TextToFit(c) || FitToRoom(c)) return {};
   return KeepTheLinesThatFit(c, kind);
-}
-
-double SmallerFontSize(const FontSpec& font) {
-  static const int smallest = DrawnPixelSize(FontSpec{"", kSmallest});
-  const int pixels = DrawnPixelSize(font) - 1;
-  return pixels <= smallest ? kSmallest : pixels * 72.0 / kDesignDpi;
-}
-
-bool CanShrink(const FontSpec& font) {
-  static const int smallest = DrawnPixelSize(FontSpec{"", kSmallest});
-  return font.size > kSmallest && DrawnPixelSize(font) > smallest;
 }
 
 FontSpec WordFittingFont(const Control& c) {

@@ -25,25 +25,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/report/font_steps.h"
 #include "platform/report/report_model.h"
 
 namespace velnor::report {
 
-// Points: no text prints smaller.
-inline constexpr double kSmallestFontSize = 5;
-
 // The role of a cell's value in a design: besides its box, it wraps into the
 // room between its caption and the cell's bottom.
 inline constexpr std::string_view kCellValueRole = "valor";
-
-// The next size a text tries: a drawn pixel smaller, the smallest size at
-// last; and whether a smaller size would be drawn smaller.
-double SmallerFontSize(const FontSpec& font);
-bool CanShrink(const FontSpec& font);
-
-// Whether a text turned by `angle` degrees runs across its box (near 90 or
-// 270): its lines then run along the box's height.
-bool LaidAcross(double angle);
 
 // Whether the fitting looks at the control: a visible label, or a memo that
 // wraps, of a box of its own (not auto-sized), with a text.

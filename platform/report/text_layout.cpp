@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/report/fonts.h"
-#include "platform/report/text_fitting.h"
+#include "platform/report/font_steps.h"
 
 namespace velnor::report {
 namespace {

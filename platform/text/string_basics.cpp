@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/utf8.h"
 
 namespace velnor::text {
@@ -41,17 +42,15 @@ bool SameText(std::string_view a, std::string_view b) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   };
   if (ascii(a) || ascii(b)) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiUpperChar(x) == AsciiUpperChar(y); });
   }
   return UpperCase(a) == UpperCase(b);
 }
 
 std::string AsciiUpperCase(std::string_view s) {
   std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = AsciiUpperChar(c);
   return out;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/text/string_basics.h"
+#include "platform/text/ascii_case.h"
 
 namespace velnor::text {
 namespace {
@@ -227,7 +227,10 @@ std::string MapChars(std::string_view s, Map map) {
 
 std::string UpperCase(std::string_view s) {
   // Most texts upper-cased are tags and codes, ASCII all through.
-  return AsciiRun(s, 0) == s.size() ? AsciiUpperCase(s) : MapChars(s, UpperChar);
+  if (AsciiRun(s, 0) != s.size()) return MapChars(s, UpperChar);
+  std::string out(s);
+  for (char& c : out) c = AsciiUpperChar(c);
+  return out;
 }
 std::string LowerCase(std::string_view s) { return MapChars(s, LowerChar); }
 

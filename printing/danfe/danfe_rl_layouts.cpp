@@ -27,4 +27,9 @@ TDANFeRLLayouts LayoutsDoDANFe() {
   return layouts;
 }
 
+TDANFeRLLayouts& DANFeRLLayouts() {
+  static TDANFeRLLayouts layouts = LayoutsDoDANFe();
+  return layouts;
+}
+
 }  // namespace velnor

@@ -1,7 +1,5 @@
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 
-#include "printing/danfe/danfe_rl_layouts.h"
-
 #include <sstream>
 
 #include "fiscal/files/file_utils.h"
@@ -23,11 +21,6 @@ std::string TFonte::FamilyName(TNomeFonte nome) {
       break;
   }
   return "Times New Roman";
-}
-
-TDANFeRLLayouts& DANFeRLLayouts() {
-  static TDANFeRLLayouts layouts = LayoutsDoDANFe();
-  return layouts;
 }
 
 void TKespNFeDANFeRL::SetExibeEAN(bool value) { FExibeEAN = TipoDANFE() == tiRetrato ? false : value; }

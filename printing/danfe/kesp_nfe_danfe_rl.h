@@ -95,6 +95,7 @@ struct TDANFeRLLayouts {
   TfrlDANFeRL::TFormClass Evento;
   TfrlDANFeRL::TFormClass Inutilizacao;
 };
+// The program's, made once (danfe_rl_layouts.cpp); tests put their own.
 TDANFeRLLayouts& DANFeRLLayouts();
 
 }  // namespace velnor

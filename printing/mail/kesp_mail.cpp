@@ -17,7 +17,6 @@
 #include "platform/text/windows1252.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
-#include "printing/mail/kesp_mail_thread.h"
 
 namespace velnor {
 
@@ -338,16 +337,6 @@ void TKespMail::RaiseError(const std::string& message, bool fromSend) {
   }
   if (fromSend) Clear();
   if (throwIt) throw error;
-}
-
-void TKespMail::Send(bool useThread) {
-  if (!useThread) {
-    SendMail();
-    return;
-  }
-  auto copy = std::make_unique<TKespMail>();
-  copy->Assign(this);
-  TKespMailThread::Start(std::move(copy));
 }
 
 void TKespMail::SendMail() {

@@ -122,4 +122,15 @@ void TKespMailThread::Start(std::unique_ptr<TKespMail> mail) {
   });
 }
 
+// A send on the caller's thread, or on a copy of the mail on a worker of its own.
+void TKespMail::Send(bool useThread) {
+  if (!useThread) {
+    SendMail();
+    return;
+  }
+  auto copy = std::make_unique<TKespMail>();
+  copy->Assign(this);
+  TKespMailThread::Start(std::move(copy));
+}
+
 }  // namespace velnor

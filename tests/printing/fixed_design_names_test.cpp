@@ -150,7 +150,7 @@ TEST(FixedDesignNames, EveryNameAHandlerSpellsStandsInItsDesign) {
       {"evento_retrato", {"danfe/frl_danfe_evento_rl_retrato.cpp"}},
       {"inutilizacao_retrato", {"danfe/frm_nfe_da_inut_rl_retrato.cpp"}},
       {"danfce_venda",
-       {"danfce/kesp_nfe_danfce_fortes_fr.h", "danfce/kesp_nfe_danfce_fortes_fr.cpp",
+       {"danfce/kesp_nfe_danfce_fortes_fr.h", "danfce/kesp_nfe_danfce_fortes_fr_setup.cpp",
         "danfce/danfce_sale_receipt.cpp"}},
       {"danfce_cancelamento", {"danfce/danfce_cancellation_receipt.cpp"}},
       {"danfce_a4", {"danfce/frm_kesp_danfce_fortes_fr_a4.cpp"}},

@@ -1,5 +1,6 @@
 // scripts/check-layers: the project's includes run down the layers only, and
-// down the floors of a folder that has them; one running up or across is caught.
+// down the floors of a folder that has them; one running up or across is caught,
+// and so are two files that include each other.
 
 #include <sys/wait.h>
 
@@ -31,6 +32,39 @@ TEST(LayerCheck, TheProjectHasNoIncludeRunningUp) {
   test::TempDir scratch;
   const CheckRun run = CheckLayers(test::SourceDir(), scratch);
   EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(LayerCheck, TwoFilesIncludingEachOtherFail) {
+  test::TempDir scratch;
+  const test::TempDir tree;
+  for (const char* sub : {"platform/report", "tools/fake", "tests/tools", "build-fuzz/report"})
+    std::filesystem::create_directories(tree / sub);
+  // A header and the source that includes its own header and one below it.
+  test::WriteBytes(tree / "platform" / "report" / "model.h", "#include \"platform/report/index.h\"\n");
+  test::WriteBytes(tree / "platform" / "report" / "model.cpp", "#include \"platform/report/model.h\"\n");
+  test::WriteBytes(tree / "platform" / "report" / "index.cpp", "#include \"platform/report/index.h\"\n");
+  test::WriteBytes(tree / "tools" / "fake" / "service.h", "#include \"tools/fake/table.h\"\n");
+  // A folder of a build is no program file.
+  test::WriteBytes(tree / "build-fuzz" / "report" / "a.h", "#include \"build-fuzz/report/b.h\"\n");
+  test::WriteBytes(tree / "build-fuzz" / "report" / "b.cpp", "#include \"build-fuzz/report/a.h\"\n");
+  EXPECT_EQ(CheckLayers(tree.path(), scratch).status, 0);
+
+  // Each way a pair is made: source to header, header to header, source to source.
+  test::WriteBytes(tree / "platform" / "report" / "index.cpp",
+                   "#include \"platform/report/index.h\"\n#include \"platform/report/model.h\"\n");
+  test::WriteBytes(tree / "tools" / "fake" / "table.h", "#  include \"tools/fake/service.h\"\n");
+  test::WriteBytes(tree / "tests" / "tools" / "one_test.cpp", "#include \"tests/tools/two_test.h\"\n");
+  test::WriteBytes(tree / "tests" / "tools" / "two_test.cpp", "#include \"tests/tools/one_test.h\"\n");
+  const CheckRun run = CheckLayers(tree.path(), scratch);
+  EXPECT_EQ(run.status, 1);
+  for (const char* line :
+       {"platform/report/index.cpp:2: platform/report/index and platform/report/model include each other "
+        "(platform/report/model.h:1)",
+        "tests/tools/one_test.cpp:1: tests/tools/one_test and tests/tools/two_test include each other "
+        "(tests/tools/two_test.cpp:1)",
+        "tools/fake/service.h:1: tools/fake/service and tools/fake/table include each other (tools/fake/table.h:1)",
+        "3 pair(s) of files include each other"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
 TEST(LayerCheck, AnIncludeRunningUpOrAcrossPeersFails) {

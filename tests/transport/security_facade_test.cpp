@@ -9,6 +9,7 @@
 #include "tests/support/test_pki.h"
 #include "transport/security/back_end_factories.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/security/dfe_ssl_xml_sign_class.h"
 
 namespace velnor {
 namespace {

@@ -8,7 +8,6 @@
 #include "tools/fake_authority/address_table.h"
 #include "tools/fake_authority/clock_text.h"
 #include "tools/fake_authority/reasons.h"
-#include "tools/fake_authority/service_table.h"
 #include "tools/fake_authority/soap_envelope.h"
 
 namespace fake_authority {

@@ -18,13 +18,12 @@
 #include "tools/fake_authority/note_rules.h"
 #include "tools/fake_authority/request_record.h"
 #include "tools/fake_authority/schema_cache.h"
+#include "tools/fake_authority/service_table.h"
 #include "tools/fake_authority/soap_envelope.h"
 #include "tools/fake_authority/tls_server.h"
 #include "tools/fake_authority/xml_tools.h"
 
 namespace fake_authority {
-
-enum class Service { Status, Authorisation, Receipt, Protocol, Event, Voiding, Distribution, Registry, Csc };
 
 // What tests may change while it runs.
 struct Switches {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/fake_authority/authority.h"
-
 namespace fake_authority {
+
+enum class Service { Status, Authorisation, Receipt, Protocol, Event, Voiding, Distribution, Registry, Csc };
 
 struct ServiceEntry {
   Service service;

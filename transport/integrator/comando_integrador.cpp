@@ -17,7 +17,6 @@
 #include "platform/time/clock.h"
 #include "transport/integrator/exchange_files.h"
 #include "transport/integrator/integrador_exceptions.h"
-#include "transport/integrator/kesp_integrador.h"
 
 namespace velnor {
 namespace {
@@ -64,8 +63,6 @@ void TComandoIntegrador::Clear() {
   FResposta.clear();
   FIntegradorResposta.Clear();
 }
-
-void TComandoIntegrador::Log(const std::string& text) { FOwner.DoLog(text); }
 
 void TComandoIntegrador::Raise(const std::string& message) {
   Log("EComandoIntegradorException: " + message);

@@ -154,4 +154,7 @@ void TKespIntegrador::DoLog(const std::string& Texto) {
   }
 }
 
+// A command logs through its component.
+void TComandoIntegrador::Log(const std::string& text) { FOwner.DoLog(text); }
+
 }  // namespace velnor

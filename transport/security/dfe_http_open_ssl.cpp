@@ -5,6 +5,7 @@
 #include "nfe/dfe/kesp_exceptions.h"
 #include "platform/text/single_line.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/security/dfe_ssl_crypt_class.h"
 #include "transport/security/evp_digest.h"
 #include "transport/security/pkcs12_reader.h"
 

@@ -1,24 +1,24 @@
 #include "transport/security/dfe_send_thread.h"
 
 #include "nfe/dfe/kesp_exceptions.h"
-#include "transport/security/dfe_ssl.h"
 
 namespace velnor {
 
 namespace {
 
-std::mutex& CheckedSection(TDFeSSL* ssl, const std::string& xml, const std::string& url) {
+std::mutex& CheckedSection(TDFeSSL* ssl, std::mutex& section, const std::string& xml, const std::string& url) {
   if (!ssl || xml.empty() || url.empty())
     throw EKespDFeException("TDFeSendThread, parâmetros inválidos");
-  return ssl->HttpSendCriticalSection();
+  return section;
 }
 
 }  // namespace
 
-TDFeSendThread::TDFeSendThread(TDFeSSL* ADFeSSL, const TDFeSSLHttpClass& AHttpClass,
+TDFeSendThread::TDFeSendThread(TDFeSSL* ADFeSSL, std::mutex& AHttpSendCriticalSection,
+                               const TDFeSSLHttpClass& AHttpClass,
                                const std::string& ConteudoXML, const std::string& AURL,
                                const std::string& ASoapAction, const std::string& AMimeType)
-    : FHttpSendCriticalSection(CheckedSection(ADFeSSL, ConteudoXML, AURL)),
+    : FHttpSendCriticalSection(CheckedSection(ADFeSSL, AHttpSendCriticalSection, ConteudoXML, AURL)),
       FConteudoXML(ConteudoXML),
       FURL(AURL),
       FSoapAction(ASoapAction),

@@ -18,7 +18,8 @@ class TDFeSSL;
 class TDFeSendThread {
  public:
   // Starts at once; "TDFeSendThread, parâmetros inválidos" without facade, XML or address.
-  TDFeSendThread(TDFeSSL* ADFeSSL, const TDFeSSLHttpClass& AHttpClass,
+  // The exchange holds the facade's send section.
+  TDFeSendThread(TDFeSSL* ADFeSSL, std::mutex& AHttpSendCriticalSection, const TDFeSSLHttpClass& AHttpClass,
                  const std::string& ConteudoXML, const std::string& AURL,
                  const std::string& ASoapAction, const std::string& AMimeType);
   // Waits for the thread.

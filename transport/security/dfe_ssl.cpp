@@ -19,6 +19,8 @@
 #include "transport/security/back_end_factories.h"
 #include "transport/security/byte_text.h"
 #include "transport/security/dfe_send_thread.h"
+#include "transport/security/dfe_ssl_crypt_class.h"
+#include "transport/security/dfe_ssl_xml_sign_class.h"
 #include "transport/security/evp_digest.h"
 
 namespace velnor {
@@ -265,7 +267,7 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
   const double seconds = std::round(FTimeOut / 1000.0 * 1e9) / 1e9;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<long>(std::trunc(seconds)));
-  auto thread = std::make_unique<TDFeSendThread>(this, *FSSLHttpClass, ConteudoXML, AURL,
+  auto thread = std::make_unique<TDFeSendThread>(this, HttpSendCriticalSection(), *FSSLHttpClass, ConteudoXML, AURL,
                                                  ASoapAction, AMimeType);
   while (!thread->Done() && std::chrono::steady_clock::now() <= deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -13,9 +13,7 @@
 
 #include "platform/time/datetime.h"
 #include "transport/security/dados_certificado.h"
-#include "transport/security/dfe_ssl_crypt_class.h"
 #include "transport/security/dfe_ssl_http_class.h"
-#include "transport/security/dfe_ssl_xml_sign_class.h"
 #include "transport/security/ssl_enums.h"
 
 namespace velnor {
@@ -29,6 +27,8 @@ using TDFeSSLAntesDeAssinar = std::function<void(
 inline constexpr const char* kDefaultSoapMimeType = "application/soap+xml; charset=utf-8";
 
 class TDFeSendThread;
+class TDFeSSLCryptClass;
+class TDFeSSLXmlSignClass;
 
 class TDFeSSL {
  public:

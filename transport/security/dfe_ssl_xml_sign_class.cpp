@@ -5,7 +5,6 @@
 
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/signature.h"
-#include "transport/security/dfe_ssl.h"
 #include "transport/security/signature_template.h"
 
 namespace velnor {
@@ -27,18 +26,6 @@ bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string& M
                                               const std::string&) {
   MsgErro.clear();
   throw EKespDFeException("\"ValidarAssinatura\" não suportado em: " + ClassName());
-}
-
-std::string TDFeSSLXmlSignClass::InsertSignatureTemplate(const std::string& aXML, bool AddX509Data,
-                                                         const std::string& docElement,
-                                                         const std::string& IdSignature,
-                                                         const std::string& IdAttr) {
-  const std::string uri = ExtractReferenceUri(aXML, docElement, IdAttr);
-  const std::string closing = "</" + docElement + ">";
-  const size_t at = aXML.rfind(closing);
-  if (at == std::string::npos) throw EKespDFeException("Não encontrei final do elemento: " + closing);
-  return aXML.substr(0, at) + BuildSignatureTemplate(uri, AddX509Data, IdSignature, FpDFeSSL.SSLDgst()) +
-         aXML.substr(at);
 }
 
 std::string TDFeSSLXmlSignClass::TidySignedXml(const std::string& aXML,

@@ -10,7 +10,6 @@
 #include "platform/text/text_utils.h"
 #include "platform/time/clock.h"
 #include "transport/security/dfe_ssl.h"
-#include "transport/settings/configuracoes.h"
 #include "transport/settings/ini_keys.h"
 
 namespace velnor {
@@ -67,20 +66,20 @@ void TDownloadConf::Assign(const TDownloadConf& source) {
 TArquivosConf::TArquivosConf(TConfiguracoes& configuracoes) : SettingsGroup(configuracoes) {}
 
 const std::string& TArquivosConf::PathSalvar() const {
-  if (FPathSalvar.empty() && fpConfiguracoes.Owner()) FPathSalvar = ProgramFolder() + "Docs";
+  if (FPathSalvar.empty() && ConfigurationOwner()) FPathSalvar = ProgramFolder() + "Docs";
   Delimit(FPathSalvar);
   return FPathSalvar;
 }
 
 const std::string& TArquivosConf::PathSchemas() const {
-  if (FPathSchemas.empty() && fpConfiguracoes.Owner()) FPathSchemas = ProgramFolder() + "Schemas";
+  if (FPathSchemas.empty() && ConfigurationOwner()) FPathSchemas = ProgramFolder() + "Schemas";
   Delimit(FPathSchemas);
   return FPathSchemas;
 }
 
 const std::string& TArquivosConf::IniServicos() const {
-  if (FIniServicos.empty() && fpConfiguracoes.Owner())
-    FIniServicos = ProgramFolder() + fpConfiguracoes.WebServices().ResourceName() + ".ini";
+  if (FIniServicos.empty() && ConfigurationOwner())
+    FIniServicos = ProgramFolder() + ServicesResourceName() + ".ini";
   return FIniServicos;
 }
 
@@ -155,7 +154,7 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
   auto append = [&dir](const std::string& part) {
     if (!part.empty()) dir = AppendPathDelimiter(dir) + part;
   };
-  SettingsOwner* owner = fpConfiguracoes.Owner();
+  SettingsOwner* owner = ConfigurationOwner();
   for (int i = 0; i < FOrdenacaoPath.Count(); ++i) {
     switch (FOrdenacaoPath.Items(i).Item()) {
       case opCNPJ: {

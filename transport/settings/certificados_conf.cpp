@@ -8,7 +8,6 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "transport/security/dfe_ssl.h"
-#include "transport/settings/configuracoes.h"
 
 namespace velnor {
 
@@ -54,11 +53,11 @@ std::vector<IniKey> TCertificadosConf::IniKeys() {
   // The password, scrambled first when the configuration has a key; no default.
   IniKey senha{"DFe", "Senha",
                [&g](CustomIniFile& ini, const std::string& s, std::string_view k) {
-                 ini.WriteString(s, k, EncodeBase64(XorScrambleWithKey(g.Senha(), g.fpConfiguracoes.ChaveCryptINI())));
+                 ini.WriteString(s, k, EncodeBase64(XorScrambleWithKey(g.Senha(), g.ChaveCryptINI())));
                },
                [&g](const CustomIniFile& ini, const std::string& s, std::string_view k) {
                  g.SetSenha(XorScrambleWithKey(DecodeBase64(ini.ReadString(s, k, "")),
-                                               g.fpConfiguracoes.ChaveCryptINI()));
+                                               g.ChaveCryptINI()));
                }};
   IniKey dadosPFX{"DFe", "DadosPFX",
                   [&g](CustomIniFile& ini, const std::string& s, std::string_view k) {

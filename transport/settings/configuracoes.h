@@ -13,23 +13,12 @@
 #include "transport/settings/certificados_conf.h"
 #include "transport/settings/geral_conf.h"
 #include "transport/settings/resp_tec_conf.h"
+#include "transport/settings/settings_owner.h"
 #include "transport/settings/web_services_conf.h"
 
 namespace velnor {
 
 class TDFeSSL;
-
-// What the settings ask of the component they configure.
-class SettingsOwner {
- public:
-  // The component's facade; none while the component is still being made.
-  virtual TDFeSSL* SSLIfCreated() const = 0;
-  // The model's name in the folders of saved documents ("NFe", "NFCe").
-  virtual std::string GetNomeModeloDFe() const = 0;
-
- protected:
-  ~SettingsOwner() = default;
-};
 
 class TConfiguracoes : public TKespComponent {
  public:

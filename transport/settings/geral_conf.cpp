@@ -4,7 +4,6 @@
 
 #include "platform/numbers/number_format.h"
 #include "transport/security/dfe_ssl.h"
-#include "transport/settings/configuracoes.h"
 #include "transport/settings/ini_keys.h"
 
 namespace velnor {

@@ -1,7 +1,5 @@
 #include "transport/settings/resp_tec_conf.h"
 
-#include "transport/settings/configuracoes.h"
-
 namespace velnor {
 
 void TRespTecConf::Assign(const TRespTecConf& source) {

@@ -14,4 +14,12 @@ void SettingsGroup::LerIni(const CustomIniFile& ini) {
 
 TDFeSSL* SettingsGroup::OwnersFacade() const { return fpConfiguracoes.SSL(); }
 
+SettingsOwner* SettingsGroup::ConfigurationOwner() const { return fpConfiguracoes.Owner(); }
+
+const std::string& SettingsGroup::ChaveCryptINI() const { return fpConfiguracoes.ChaveCryptINI(); }
+
+const std::string& SettingsGroup::ServicesResourceName() const { return fpConfiguracoes.WebServices().ResourceName(); }
+
+const std::string& SettingsGroup::ServicesIniFile() const { return fpConfiguracoes.Arquivos().IniServicos(); }
+
 }  // namespace velnor

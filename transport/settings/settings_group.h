@@ -5,11 +5,13 @@
 // owner's security facade.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "fiscal/base/kesp_component.h"
 #include "platform/ini/ini_file.h"
 #include "transport/settings/ini_keys.h"
+#include "transport/settings/settings_owner.h"
 
 namespace velnor {
 
@@ -37,6 +39,11 @@ class SettingsGroup : public TKespComponent {
   }
   // None without an owner or before the owner made its facade.
   TDFeSSL* OwnersFacade() const;
+  // What the groups read of their configuration and of one another.
+  SettingsOwner* ConfigurationOwner() const;
+  const std::string& ChaveCryptINI() const;
+  const std::string& ServicesResourceName() const;
+  const std::string& ServicesIniFile() const;
 
   TConfiguracoes& fpConfiguracoes;
 };

@@ -17,7 +17,6 @@
 #include "platform/text/xor_scramble.h"
 #include "transport/security/dfe_ssl.h"
 #include "transport/settings/built_in_services.h"
-#include "transport/settings/configuracoes.h"
 #include "transport/settings/ini_keys.h"
 
 namespace velnor {
@@ -84,7 +83,7 @@ void TWebServicesConf::Assign(const TWebServicesConf& source) {
 // The proxy password's key in the INI: the configuration's key when it holds
 // more than blanks, else the proxy host.
 std::string TWebServicesConf::ChaveSenhaProxy() const {
-  const std::string& key = fpConfiguracoes.ChaveCryptINI();
+  const std::string& key = ChaveCryptINI();
   return text::Trim(key).empty() ? FProxyHost : key;
 }
 
@@ -136,7 +135,7 @@ void TWebServicesConf::LerParams() {
 }
 
 std::string TWebServicesConf::ReadServicesFile() const {
-  const std::string name = text::Trim(fpConfiguracoes.Arquivos().IniServicos());
+  const std::string name = text::Trim(ServicesIniFile());
   if (name.empty()) return {};
   // An address table is a few hundred lines.
   constexpr std::size_t kServicesFileLimit = std::size_t{4} << 20;

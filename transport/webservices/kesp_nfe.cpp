@@ -26,6 +26,16 @@ void TKespNFe::SetDANFE(DanfePrinter* value) {
   if (value != nullptr) value->SetKespNFe(this);
 }
 
+DanfePrinter::~DanfePrinter() { SetKespNFe(nullptr); }
+
+void DanfePrinter::SetKespNFe(TKespNFe* value) {
+  if (value == FKespNFe) return;
+  TKespNFe* old = FKespNFe;
+  FKespNFe = value;
+  if (old != nullptr && old->DANFE() == this) old->SetDANFE(nullptr);
+  if (value != nullptr) value->SetDANFE(this);
+}
+
 void TKespNFe::SetStatus(TStatusKespNFe value) {
   if (value == FStatus) return;
   FStatus = value;

@@ -22,7 +22,6 @@
 #include "transport/security/signature_template.h"
 #include "transport/webservices/danfe_link.h"
 #include "transport/webservices/kesp_nfe.h"
-#include "transport/webservices/notas_fiscais.h"
 
 namespace velnor {
 
@@ -57,7 +56,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais& Collection)
       FNFe(std::make_unique<TNFe>()),
       FNFeW(std::make_unique<TNFeW>(*FNFe)),
       FNFeR(std::make_unique<TNFeR>(*FNFe)),
-      FConfiguracoes(Collection.KespNFe().Configuracoes()) {
+      FConfiguracoes(Componente().Configuracoes()) {
   const TGeralConfNFe& geral = FConfiguracoes.Geral();
   TNFe& nfe = *FNFe;
   nfe.Ide.modelo = geral.ModeloDFCodigo();
@@ -74,8 +73,6 @@ NotaFiscal::NotaFiscal(TNotasFiscais& Collection)
   nfe.Dest.EnderDest.xPais = "BRASIL";
   nfe.Dest.EnderDest.cPais = 1058;
 }
-
-TKespNFe& NotaFiscal::Componente() const { return FCollection.KespNFe(); }
 
 void NotaFiscal::SetXMLOriginal(const std::string& value) {
   FXMLOriginal = ConvertXmlToUtf8(value);

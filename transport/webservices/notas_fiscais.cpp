@@ -23,6 +23,9 @@
 
 namespace velnor {
 
+// A note reaches its component through its collection.
+TKespNFe& NotaFiscal::Componente() const { return FCollection.KespNFe(); }
+
 namespace {
 
 constexpr std::string_view kCRLF = "\r\n";

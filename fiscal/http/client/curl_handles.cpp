@@ -4,7 +4,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "fiscal/http/client/http_client.h"
 #include "platform/base/errors.h"
 
 namespace velnor {
@@ -114,6 +113,6 @@ void ReturnKeptHandles(const std::string& key, std::unique_ptr<CurlHandles> hand
   if (handles) Kept().Put(key, std::move(handles));
 }
 
-void CloseKeptConnections(bool forgetSessions) { Kept().Close(forgetSessions); }
+void CloseKeptHandles(bool forgetSessions) { Kept().Close(forgetSessions); }
 
 }  // namespace velnor

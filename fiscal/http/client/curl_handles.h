@@ -42,5 +42,7 @@ class CurlHandles {
 std::unique_ptr<CurlHandles> BorrowKeptHandles(const std::string& key);
 // Gives handles back to be kept for `key`; handles beyond one per key are closed.
 void ReturnKeptHandles(const std::string& key, std::unique_ptr<CurlHandles> handles);
+// Closes the kept handles' connections; with forgetSessions the handles go too.
+void CloseKeptHandles(bool forgetSessions);
 
 }  // namespace velnor

@@ -361,4 +361,6 @@ bool HttpClient::HTTPMethod(std::string_view method, std::string_view url, std::
   return true;
 }
 
+void CloseKeptConnections(bool forgetSessions) { CloseKeptHandles(forgetSessions); }
+
 }  // namespace velnor

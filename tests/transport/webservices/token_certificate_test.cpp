@@ -12,6 +12,7 @@
 #include "tests/support/test_token.h"
 #include "tests/transport/webservices/web_services_fixture.h"
 #include "transport/security/dfe_ssl.h"
+#include "transport/security/dfe_ssl_crypt_class.h"
 #include "transport/webservices/notas_fiscais.h"
 #include "transport/webservices/web_services.h"
 

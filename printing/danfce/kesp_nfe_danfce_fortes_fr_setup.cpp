@@ -1,3 +1,6 @@
+// The roll DANFCe form as its component sets it up: the designs, the item
+// lines' font and the logo's height, and what it reads of the component as it prints.
+
 #include "printing/danfce/kesp_nfe_danfce_fortes_fr.h"
 
 #include <QString>
