@@ -158,6 +158,7 @@ int SyncFileSystemOf(int fd, const char* path) {
   int result = 0;
   while ((result = ::syncfs(fd)) != 0 && errno == EINTR) {
   }
+  if (result == 0 && power_cut::On()) power_cut::SyncedFileSystem(fd);
   return result;
 }
 
