@@ -164,7 +164,8 @@ void TKespNFeDANFeRL::ImprimirEVENTOPDF(TNFe* NFe) {
   const TfrlDANFeRL::TFormClass form = FormularioEvento();
   std::string arquivos;
   for (const TDocumentoRL& evento : eventos) {
-    const std::string arquivo = NomeArquivoPDF(evento.Evento->InfEvento.id, "-procEventoNFe.pdf", evento.Evento->InfEvento.tpAmb);
+    const TInfEvento& info = evento.Evento->InfEvento;
+    const std::string arquivo = NomeArquivoPDF(info.id, "-procEventoNFe.pdf", info.tpAmb);
     TfrlDANFeRL::SalvarPDF(form, evento, *this, arquivo);
     if (!arquivos.empty()) arquivos += "\r\n";
     arquivos += arquivo;
