@@ -16,6 +16,8 @@
 // - the homologation document planted, and the run in production (the fake
 //   switched to receive production): the homologation document stays byte for
 //   byte, at the name or aside, and nothing the run writes tells homologation.
+// Where the clean run left its document on file, each run that answers as it
+// did leaves its own too: homologation's aside, production's at the name.
 // Each case writes what it found to environment-shelves/<case>.txt in the
 // build folder.
 
