@@ -5,7 +5,10 @@
 #include "fiscal/files/environment_names.h"
 #include "fiscal/files/file_utils.h"
 #include "operations/archive.h"
+#include "operations/registered_event.h"
 #include "platform/base/dialogs.h"
+#include "platform/text/single_line.h"
+#include "platform/text/text_utils.h"
 #include "shell/application.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
@@ -34,10 +37,13 @@ std::string WorkingFileOfRun(const RunContext& run, const std::string& name) {
   }
 }
 
-void FilePdfInArchive(const std::string& workingPdf, std::string_view key) {
+void FilePdfInArchive(RunContext& run, const std::string& workingPdf, std::string_view key) {
   const std::filesystem::path pdf(workingPdf);
-  FileDocument(ReadStoredDocument(pdf.parent_path(), pdf.filename()), ArchiveShelf::PDF, MonthFolderOfKey(key),
-               std::string(key) + ".pdf");
+  const std::string why = FileDocument(ReadStoredDocument(pdf.parent_path(), pdf.filename()), ArchiveShelf::PDF,
+                                       MonthFolderOfKey(key), std::string(key) + ".pdf");
+  if (why.empty()) return;
+  run.Application().RaiseExitStatus(kExitNoteNotFiled);
+  TellRegistered(run, "PDF da nota " + std::string(key) + " não arquivado: " + text::Trim(SingleLine(why)));
 }
 
 void ReportMissingNote(RunContext& run, std::string_view why) {

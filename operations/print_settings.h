@@ -26,8 +26,10 @@ bool ArchivesPdf();
 std::string WorkingFileOfRun(const RunContext& run, const std::string& name);
 std::string WorkingPdf(const RunContext& run, std::string_view key);
 
-// Copies the working PDF of a key into the archive month's "PDF" folder.
-void FilePdfInArchive(const std::string& workingPdf, std::string_view key);
+// Copies the working PDF of a key into the archive month's "PDF" folder. One
+// not filed is told on stderr and in the log ("PDF da nota <key> não
+// arquivado: <reason>") and raises the run's exit status to kExitNoteNotFiled.
+void FilePdfInArchive(RunContext& run, const std::string& workingPdf, std::string_view key);
 
 // A note to print that was not found: "Arquivo XML da NFe não encontrado,
 // impossível imprimir." in a warning box and, after "Retorno: ", in the return

@@ -47,6 +47,14 @@ std::string NameToFile(const EnteredFolder& folder, const std::string& name, Doc
   return name;
 }
 
+std::string PathToFile(const std::filesystem::path& path, DocumentEnvironment runs) {
+  const std::filesystem::path normal = path.lexically_normal();
+  const std::filesystem::path parent = normal.has_parent_path() ? normal.parent_path() : ".";
+  const std::optional<EnteredFolder> folder = EnteredFolder::Find(parent, {});
+  if (!folder) return path.string();
+  return (normal.parent_path() / NameToFile(*folder, normal.filename().string(), runs)).string();
+}
+
 std::string NameToRead(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs) {
   const bool others = OthersAt(folder, name, runs, false);
   if (runs == DocumentEnvironment::kProduction) return others ? "" : name;

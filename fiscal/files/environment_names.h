@@ -8,6 +8,7 @@
 // (one printed before PDFs told it stands on production's name), and none
 // otherwise: either environment's document replaces it.
 
+#include <filesystem>
 #include <string>
 
 #include "fiscal/files/document_environment.h"
@@ -26,6 +27,11 @@ std::string HomologationName(const std::string& name);
 // HomologationName. Any file at the name counts, whoever owns it and however
 // many names it has; one that cannot be read raises EFileError, nothing moved.
 std::string NameToFile(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs);
+
+// The path a document of `runs` is written at for `path`: in its folder, the
+// name NameToFile gives; `path` itself when the folder is missing (nothing
+// stands at the name). A folder that cannot be entered raises EFolderNotEntered.
+std::string PathToFile(const std::filesystem::path& path, DocumentEnvironment runs);
 
 // The name that holds `runs`'s document of that name: for homologation the
 // aside name when production's stands at the name. Empty when the other

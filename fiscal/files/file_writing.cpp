@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fiscal/files/document_environment.h"
+#include "fiscal/files/environment_names.h"
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
 #include "platform/files/files.h"
@@ -33,7 +35,7 @@ void SaveBytesToFile(std::string_view fileName, std::string_view data, bool crea
 void WriteBytesToFile(std::string_view fileName, std::string_view data, bool append,
                       bool createFolders, bool addLineBreak) {
   if (fileName.empty()) return;
-  const fs::path path{std::string(fileName)};
+  fs::path path{std::string(fileName)};
   std::error_code error;
   const bool exists = fs::exists(fs::symlink_status(path, error));
   if (exists && data.empty()) return;
@@ -45,6 +47,11 @@ void WriteBytesToFile(std::string_view fileName, std::string_view data, bool app
       if (error) RaiseFileError("Não foi possível criar a pasta", folder.string(), error.value());
     }
   }
+
+  // A document that tells its environment is written at that environment's name.
+  if (const DocumentEnvironment environment = append ? DocumentEnvironment::kUnknown : EnvironmentOf(data);
+      environment != DocumentEnvironment::kUnknown)
+    path = PathToFile(path, environment);
 
   std::string bytes(data);
   if (addLineBreak) bytes += "\r\n";

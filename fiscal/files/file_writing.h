@@ -15,7 +15,8 @@ void SaveBytesToFile(std::string_view fileName, std::string_view data, bool crea
 // otherwise the file is written anew beside and renamed over the name; a link
 // there is replaced, never written through. Empty data leaves an existing file untouched;
 // an empty name does nothing. With `createFolders` the missing folders of a new
-// file are created. Raises EFileError.
+// file are created. Written anew, a document that tells its environment goes
+// to that environment's name (environment_names.h PathToFile). Raises EFileError.
 void WriteBytesToFile(std::string_view fileName, std::string_view data, bool append,
                       bool createFolders, bool addLineBreak);
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fiscal/base/kesp_exception.h"
+#include "fiscal/files/environment_names.h"
 #include "fiscal/files/file_utils.h"
 #include "nfe/model/nfe.h"
 #include "platform/numbers/number_format.h"
@@ -93,6 +94,9 @@ void ImprimirOuExportar(report::Report& relatorio, report::PdfFilter& filtroPDF,
   }
   // The PDF folder is made when missing, as for the DANFE.
   TDFeReportFortes::AjustarFiltroPDF(filtroPDF, config, ArquivoPDFDoTitulo(config.PathPDF(), titulo));
+  // At the name of the note's environment.
+  if (!filtroPDF.info.environment.empty())
+    filtroPDF.fileName = PathToFile(filtroPDF.fileName, EnvironmentOfSetting(filtroPDF.info.environment));
   report::WritePdfFile(pages, filtroPDF.info, filtroPDF.fileName);
   config.SetArquivoPDF(filtroPDF.fileName);
 }

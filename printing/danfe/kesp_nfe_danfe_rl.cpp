@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "fiscal/files/environment_names.h"
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/kesp_exceptions.h"
 #include "nfe/model/nfe.h"
@@ -63,12 +64,13 @@ std::vector<TNFe*> TKespNFeDANFeRL::Documentos(TNFe* NFe) const {
   return all;
 }
 
-std::string TKespNFeDANFeRL::NomeArquivoPDF(const std::string& AId, const char* ASufixo) {
-  return ComposeFileName(PathPDF(), KeepDigitsOnly(AId) + ASufixo, NomeDocumento(), "pdf");
+std::string TKespNFeDANFeRL::NomeArquivoPDF(const std::string& AId, const char* ASufixo, TpcnTipoAmbiente tpAmb) {
+  return PathToFile(ComposeFileName(PathPDF(), KeepDigitsOnly(AId) + ASufixo, NomeDocumento(), "pdf"),
+                    EnvironmentOfTpAmb(tpAmb));
 }
 
 std::string TKespNFeDANFeRL::ArquivoDANFE(const TNFe& ANFe) {
-  return NomeArquivoPDF(ANFe.infNFe.ID, "-nfe.pdf");
+  return NomeArquivoPDF(ANFe.infNFe.ID, "-nfe.pdf", ANFe.Ide.tpAmb);
 }
 
 void TKespNFeDANFeRL::ImprimirDANFE(TNFe* NFe) {
@@ -155,7 +157,8 @@ void TKespNFeDANFeRL::ImprimirEVENTOPDF(TNFe* NFe) {
   const TfrlDANFeRL::TFormClass form = FormularioEvento();
   std::string arquivos;
   for (const TDocumentoRL& evento : eventos) {
-    const std::string arquivo = NomeArquivoPDF(evento.Evento->InfEvento.id, "-procEventoNFe.pdf");
+    const TInfEvento& info = evento.Evento->InfEvento;
+    const std::string arquivo = NomeArquivoPDF(info.id, "-procEventoNFe.pdf", info.tpAmb);
     TfrlDANFeRL::SalvarPDF(form, evento, *this, arquivo);
     if (!arquivos.empty()) arquivos += "\r\n";
     arquivos += arquivo;
@@ -192,7 +195,7 @@ void TKespNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe* NFe) {
   SetArquivoPDF("");
   if (KespNFe() == nullptr) return;
   TinutNFe& inutilizacao = KespNFe()->InutNFe();
-  const std::string arquivo = NomeArquivoPDF(inutilizacao.ID, "-procInutNFe.pdf");
+  const std::string arquivo = NomeArquivoPDF(inutilizacao.ID, "-procInutNFe.pdf", inutilizacao.tpAmb);
   TfrlDANFeRL::SalvarPDF(FormularioInutilizacao(), {NFe, nullptr, &inutilizacao}, *this, arquivo);
   SetArquivoPDF(arquivo);
 }

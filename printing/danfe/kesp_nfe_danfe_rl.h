@@ -81,7 +81,9 @@ class TKespNFeDANFeRL : public TKespNFeDANFEClass {
   std::string ArquivoDANFE(const TNFe& ANFe);
   // Each loaded event with the document it prints with.
   std::vector<TDocumentoRL> Eventos(TNFe* NFe) const;
-  std::string NomeArquivoPDF(const std::string& AId, const char* ASufixo);
+  // The PDF of the document `AId` in PathPDF, at its environment's name
+  // (fiscal/files/environment_names.h).
+  std::string NomeArquivoPDF(const std::string& AId, const char* ASufixo, TpcnTipoAmbiente tpAmb);
 
   bool FExibeEAN = false;
 };

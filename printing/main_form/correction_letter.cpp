@@ -127,13 +127,13 @@ void MainFormPrinter::PrintCorrectionLetter(const std::string& letter, const Not
     KespNFe1.EventoNFe().LerXMLFromString(letter);
     // The form names its PDF after the event; the file is renamed as the
     // editable layout names it.
-    const std::string made = mDiretorioXml + EventFileName(EventIdDigits(teCCe, key, sequence), ".pdf");
     auto pdf = [&](const std::string& file) {
       danfe.SetPathPDF(mDiretorioXml);
       KespNFe1.SetDANFE(&danfe);
       danfe.SetMostraPreview(false);
       KespNFe1.ImprimirEventoPDF();
-      if (!std::filesystem::exists(made)) return;
+      const std::string made = danfe.ArquivoPDF().substr(0, danfe.ArquivoPDF().find('\r'));
+      if (made.empty() || !std::filesystem::exists(made)) return;
       CopyFileTo(made, file, false);
       std::error_code ec;
       RemoveFile(made, ec);

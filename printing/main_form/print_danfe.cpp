@@ -139,7 +139,7 @@ void MainFormPrinter::PrintDanfe(const std::string& fileName, std::string_view m
   if (MailEnabled()) makePdf();
   if (ArchivesPdf()) {
     makePdf();
-    FilePdfInArchive(pdf, key);
+    FilePdfInArchive(Run, pdf, key);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ struct NamesCase {
   bool productionFirst;
   bool asNobody;  // the folders' owner; else root
   FirstFile first;
+  int code = 1;  // the operation that files in both environments
 };
 
 std::string Today(std::string line) {
@@ -199,6 +202,104 @@ const NamesCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ordens, EnvironmentNamesCliTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<NamesCase>& info) { return std::string(info.param.name); });
+
+// An operation that files a document of the note's key, run in each
+// environment after the note was sent there: its input and where it files.
+struct FilingOperation {
+  int code;
+  std::function<std::vector<std::string>(const std::string& key, const std::string& nProt)> input;
+  const char* shelf;
+  const char* suffix;   // the file's name after the key; empty: the one file of the shelf
+  const char* element;  // the signed part
+};
+
+std::vector<std::string> CancellationInput(const std::string& key, const std::string& nProt) {
+  return {FixedWidthLine("15").At(3, key).At(47, nProt).At(62, "SP")
+              .At(64, "Cancelamento pedido pelo cliente, nota em duplicidade").At(448, test::TestPki().cnpj)};
+}
+std::vector<std::string> VoidingInput(const std::string&, const std::string&) {
+  return {FixedWidthLine("16").At(3, test::TestPki().cnpj).At(17, "26").At(19, "SP").At(21, "55").At(23, "1")
+              .At(26, "10").At(35, "12").At(44, "Numeração pulada por falha do sistema")};
+}
+std::vector<std::string> LetterInput(const std::string& key, const std::string&) {
+  return {FixedWidthLine("40").At(3, "SP").At(5, key).At(49, "1").At(51, "10/03/2026")
+              .At(189, test::TestPki().cnpj).At(203, "4"),
+          FixedWidthLine("41").At(3, "Endereço de entrega: Rua das Flores, 100"), "99"};
+}
+
+const std::map<int, FilingOperation> kFilingOperations = {
+    {5, {5, CancellationInput, "Can", "-ProcCAN.xml", "infEvento"}},
+    {6, {6, VoidingInput, "Inu", "", "infInut"}},
+    {7, {7, LetterInput, "CCe", "-1-Proc-CCe.xml", "infEvento"}},
+};
+
+class EnvironmentFilingNamesCliTest : public EnvironmentNamesCliTest {
+ protected:
+  // The note's protocol in `ambiente`, from its document on file.
+  std::string NoteProtocol(const std::string& key, const std::string& ambiente) const {
+    const fs::path note = Shelf(key, "NFe") / (key + "-ProcNFE.xml");
+    const fs::path aside = Shelf(key, "NFe") / HomologationName(note.filename().string());
+    const std::string bytes = ReadBytes(ambiente == "2" && fs::exists(aside) ? aside : note);
+    const std::size_t at = bytes.find("<nProt>");
+    return at == std::string::npos ? "" : bytes.substr(at + 7, 15);
+  }
+  // The operation run in `ambiente` after the note was sent there; the note's key.
+  std::string Operate(const FilingOperation& op, const std::string& ambiente) {
+    const std::string key = Send(ambiente);
+    Input(op.input(key, NoteProtocol(key, ambiente)));
+    const RunResult r = Run(ambiente, "entrada.txt " + std::to_string(op.code));
+    EXPECT_EQ(r.status, 0) << "código " << op.code << " em " << ambiente << "\n" << r.err << AnswerText();
+    return key;
+  }
+  // The name the operation files under: the shelf's one file of the name the voiding makes.
+  fs::path Filed(const FilingOperation& op, const std::string& key) const {
+    const fs::path shelf = Shelf(key, op.shelf);
+    if (*op.suffix) return shelf / (key + op.suffix);
+    if (fs::is_directory(shelf))
+      for (const fs::directory_entry& entry : fs::directory_iterator(shelf))
+        if (entry.path().filename().string().find("homologacao") == std::string::npos) return entry.path();
+    return shelf / "nenhum";
+  }
+};
+
+// Cancellation, voiding and correction letter filed in one environment, then
+// in the other: production's at the name, homologation's aside, the first
+// one whole and both verifying.
+TEST_P(EnvironmentFilingNamesCliTest, EachFilingOperationLeavesProductionsAtTheNameAndHomologationsAside) {
+  const NamesCase& c = GetParam();
+  const FilingOperation& op = kFilingOperations.at(c.code);
+  const std::string first = c.productionFirst ? "1" : "2";
+  const std::string second = c.productionFirst ? "2" : "1";
+  const std::string key = Operate(op, first);
+  ASSERT_EQ(key.size(), 44u) << key;
+  const fs::path name = Filed(op, key);
+  ASSERT_TRUE(fs::exists(name)) << name;
+  const std::string firstDocument = ReadBytes(name);
+  EXPECT_EQ(Operate(op, second), key);
+  const fs::path aside = name.parent_path() / HomologationName(name.filename().string());
+  ASSERT_TRUE(fs::exists(aside)) << "homologação não arquivada ao lado";
+  const std::string production = ReadBytes(name);
+  const std::string homologation = ReadBytes(aside);
+  EXPECT_NE(production.find("<tpAmb>1</tpAmb>"), std::string::npos);
+  EXPECT_EQ(production.find("<tpAmb>2</tpAmb>"), std::string::npos);
+  EXPECT_NE(homologation.find("<tpAmb>2</tpAmb>"), std::string::npos);
+  EXPECT_EQ(homologation.find("<tpAmb>1</tpAmb>"), std::string::npos);
+  EXPECT_EQ(c.productionFirst ? production : homologation, firstDocument);
+  EXPECT_EQ(SignatureErrors(name, op.element), "");
+  EXPECT_EQ(SignatureErrors(aside, op.element), "");
+}
+
+const NamesCase kFilingCases[] = {
+    {"cancelamento_producao_primeiro", true, false, FirstFile::kOwn, 5},
+    {"cancelamento_homologacao_primeiro", false, false, FirstFile::kOwn, 5},
+    {"inutilizacao_producao_primeiro", true, false, FirstFile::kOwn, 6},
+    {"inutilizacao_homologacao_primeiro", false, false, FirstFile::kOwn, 6},
+    {"carta_producao_primeiro", true, false, FirstFile::kOwn, 7},
+    {"carta_homologacao_primeiro", false, false, FirstFile::kOwn, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operacoes, EnvironmentFilingNamesCliTest, ::testing::ValuesIn(kFilingCases),
                          [](const ::testing::TestParamInfo<NamesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

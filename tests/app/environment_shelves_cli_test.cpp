@@ -16,6 +16,8 @@
 // - the homologation document planted, and the run in production (the fake
 //   switched to receive production): the homologation document stays byte for
 //   byte, at the name or aside, and nothing the run writes tells homologation.
+// Where the clean run left its document on file, each run that answers as it
+// did leaves its own too: homologation's aside, production's at the name.
 // Each case writes what it found to environment-shelves/<case>.txt in the
 // build folder.
 
@@ -213,6 +215,7 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
     ASSERT_FALSE(Written(trace).empty()) << "o rastro das operações de arquivo está vazio: VELNOR_FILE_TRACE";
     // The homologation documents the clean run read or wrote, and those it removed again.
     const std::set<fs::path> filed = Written(trace);
+    std::set<fs::path> kept;  // those it filed and left on file
     std::map<fs::path, std::string> documents;
     std::string anyDocument;
     std::vector<fs::path> removed;
@@ -225,6 +228,7 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
       const std::string bytes = ReadBytes(name);
       if (TellsHomologation(bytes)) {
         documents[name] = bytes;
+        if (filed.contains(name)) kept.insert(name);
         if (anyDocument.empty() && !bytes.starts_with("%PDF")) anyDocument = bytes;
       }
     }
@@ -269,6 +273,11 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
       if (filedHere) {
         EXPECT_TRUE(same || homologationRun.status > 0) << homologationAnswer << "\n" << homologationRun.err;
       }
+      // A document the clean run left on file, this one files too: aside.
+      const bool filedAside = fs::exists(aside) && TellsHomologation(ReadBytes(aside));
+      if (kept.contains(name) && same) {
+        EXPECT_TRUE(filedAside) << "a execução em homologação não arquivou o seu ao lado\n" << homologationRun.err;
+      }
       // Homologation filed first, then the run in production.
       Restore();
       authority_->Control("producao on");
@@ -280,10 +289,15 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
       const bool keptAtName = ReadBytes(name) == homologation;
       const bool keptAside = fs::exists(aside) && ReadBytes(aside) == homologation;
       EXPECT_TRUE(keptAtName || keptAside) << "o documento de homologação se perdeu\n" << productionRun.err;
+      // ... and production's at the name.
+      if (kept.contains(name) && productionRun.status == clean.status) {
+        EXPECT_TRUE(TellsProduction(ReadBytes(name))) << "a execução em produção não arquivou o seu no nome\n"
+                                                      << productionRun.err;
+      }
       EXPECT_EQ(MadeOf(trace, aside, MadeOfHomologation), "") << "a execução em produção usou o de homologação";
       report << "  " << Shown(name) << (filedHere ? " (arquivado)" : " (lido)")
              << ": produção mantida no nome, homologação "
-             << (fs::exists(aside) ? "ao lado" : same ? "sem arquivo ao fim" : "não encontrada")
+             << (filedAside ? "ao lado" : same ? "sem arquivo ao fim" : "não encontrada")
              << " (saída " << homologationRun.status << ", limpa " << clean.status
              << "); homologação mantida " << (keptAside ? "ao lado" : "no nome")
              << " na execução em produção (saída " << productionRun.status << ")\n";

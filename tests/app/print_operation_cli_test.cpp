@@ -50,6 +50,19 @@ TEST_F(PrintOperationCliTest, ModeFourMakesTheWorkingAndTheFiledPdfOnBothPaths) 
   }
 }
 
+// A PDF the archive cannot take (a folder stands at its name) is told on
+// stderr and ends the run with 1; the working PDF is made all the same.
+TEST_F(PrintOperationCliTest, PdfNotFiledIsToldAndFailsTheRun) {
+  FileNote();
+  std::filesystem::create_directories(program_ / "xml_notas" / "201809" / "PDF" / (std::string(kKey) + ".pdf") / "x");
+  test::WriteBytes(program_ / "VELNOR.INI", "[Diretórios]\r\nSalvarPDF=S\r\n");
+  test::WriteBytes(work_ / "in.txt", std::string("14") + kKey + "4NN2\r\n99\r\n");
+  const test::RunResult r = RunVelnor("in.txt 3", "QT_QPA_PLATFORM=offscreen");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("PDF da nota " + std::string(kKey) + " não arquivado: "), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(program_ / "xmlsalvo" / (std::string(kKey) + ".pdf")));
+}
+
 // A record naming no filed note is answered and ends the run with 1; the
 // records after it are still printed.
 TEST_F(PrintOperationCliTest, MissingNoteOrBadKeyWritesTheMissingFileLine) {

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "fiscal/files/environment_names.h"
 #include "printing/danfe/kesp_nfe_danfe_rl.h"
 #include "tests/platform_report/pdf_tools.h"
 #include "tests/printing/test_danfe_form.h"
@@ -92,6 +93,28 @@ TEST_F(DanfeEvents, VoidingNamedByItsIdentifier) {
   DANFeRLLayouts().Inutilizacao = nullptr;
   EXPECT_EQ(test::ExceptionMessage([&] { danfe.ImprimirINUTILIZACAO(); }),
             "Layout de DANFE não disponível: TfrmNFeDAInutRLRetrato");
+}
+
+// The other environment's PDF at the name is kept: a homologation voiding's
+// PDF goes aside, a production event's takes the name, homologation's
+// stepping aside.
+TEST_F(DanfeEvents, EachEnvironmentsPdfAtItsOwnName) {
+  kesp.InutNFe().ID = "ID35261122233300018155001000000010000000020";
+  kesp.InutNFe().tpAmb = taHomologacao;
+  const std::string voiding = "35261122233300018155001000000010000000020-procInutNFe.pdf";
+  test::WriteBytes(dir / voiding, "%PDF-1.4 /Ambiente (1)");
+  danfe.ImprimirINUTILIZACAOPDF();
+  EXPECT_EQ(danfe.ArquivoPDF(), dir.folder() + HomologationName(voiding));
+  EXPECT_EQ(test::ReadBytes(dir / voiding), "%PDF-1.4 /Ambiente (1)");
+  EXPECT_NE(test::ReadBytes(dir / HomologationName(voiding)).find("/Ambiente (2)"), std::string::npos);
+
+  danfe.SetNomeDocumento("evento");
+  test::WriteBytes(dir / "evento.pdf", "%PDF-1.4 /Ambiente (2)");
+  for (TInfEventoCollectionItem* event : kesp.EventoNFe().Evento) event->InfEvento.tpAmb = taProducao;
+  danfe.ImprimirEVENTOPDF(&kesp.NotasFiscais().Items(0).NFe());
+  EXPECT_EQ(danfe.ArquivoPDF().substr(0, danfe.ArquivoPDF().find('\r')), dir.folder() + "evento.pdf");
+  EXPECT_NE(test::ReadBytes(dir / "evento.pdf").find("/Ambiente (1)"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(dir / "evento-homologacao.pdf"), "%PDF-1.4 /Ambiente (2)");
 }
 
 }  // namespace
