@@ -109,4 +109,8 @@ std::map<std::string, std::set<std::string>> ProgramObjectFunctions() {
   return ProgramObjectSymbols("--defined-only", {" T ", " W "});
 }
 
+std::map<std::string, std::set<std::string>> ProgramObjectData() {
+  return ProgramObjectSymbols("--defined-only -g", {" B ", " D "});
+}
+
 }  // namespace velnor::test

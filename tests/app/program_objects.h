@@ -16,6 +16,8 @@ namespace velnor::test {
 std::map<std::string, std::set<std::string>> ProgramObjectReferences();
 // Source -> the functions its object defines, demangled.
 std::map<std::string, std::set<std::string>> ProgramObjectFunctions();
+// Source -> the data of static storage its object defines and exports, demangled.
+std::map<std::string, std::set<std::string>> ProgramObjectData();
 // Source -> its object's path.
 std::map<std::string, std::string> ProgramObjects();
 
