@@ -110,7 +110,7 @@ std::map<std::string, std::set<std::string>> ProgramObjectFunctions() {
 }
 
 std::map<std::string, std::set<std::string>> ProgramObjectData() {
-  return ProgramObjectSymbols("--defined-only -g", {" B ", " D "});
+  return ProgramObjectSymbols("--defined-only", {" B ", " D "});
 }
 
 }  // namespace velnor::test

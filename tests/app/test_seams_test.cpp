@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -219,6 +220,7 @@ TEST(TestSeams, EveryVariableTheProgramHoldsIsARowReadByTheTableAlone) {
 // none) or work it starts (StartInBackground). One only the tests call
 // replaces the program's behaviour for them: a seam, to be a row.
 TEST(TestSeams, EverySeamIsARowAndIsSetInTheProgramOnlyWhereTheRowSays) {
+  ASSERT_GE(test::ProgramObjects().size(), 300u) << "the build's objects were not found";
   const std::map<std::string, FoundSeam> found = FoundSeams();
   ASSERT_FALSE(found.empty()) << "no seam was found in the objects";
   const auto references = test::ProgramObjectReferences();
@@ -231,10 +233,11 @@ TEST(TestSeams, EverySeamIsARowAndIsSetInTheProgramOnlyWhereTheRowSays) {
 
   std::map<std::string, const TestSeam*> rows;
   for (const TestSeam& seam : SetterSeams()) rows[std::string(seam.name)] = &seam;
-  for (const auto& [name, seam] : found)
-    if (!rows.count(name))
-      EXPECT_FALSE(programCallers(name).empty())
-          << name << " of " << seam.source << " replaces process-wide behaviour for the tests alone and is no row";
+  for (const auto& [name, seam] : found) {
+    if (rows.count(name)) continue;
+    EXPECT_FALSE(programCallers(name).empty())
+        << name << " of " << seam.source << " replaces process-wide behaviour for the tests alone and is no row";
+  }
 
   for (const auto& [name, row] : rows) {
     SCOPED_TRACE(name);
