@@ -9,12 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -50,29 +48,12 @@ std::set<std::string> VariableNames(const std::string& object) {
   return names;
 }
 
-// The lines a command writes.
-std::vector<std::string> CommandLines(const std::string& command) {
-  std::vector<std::string> lines;
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return lines;
-  std::string line;
-  for (int c; (c = std::fgetc(pipe.get())) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    lines.push_back(line);
-    line.clear();
-  }
-  return lines;
-}
-
 // The symbols the test programs' objects leave undefined, demangled.
 std::set<std::string> TestReferences() {
   const std::filesystem::path tests = std::filesystem::path(VELNOR_BUILD_DIR) / "tests";
   std::set<std::string> symbols;
-  for (const std::string& line : CommandLines("find '" + tests.string() +
-                                              "' -name '*.o' -print0 | xargs -0 nm -A -C -u 2>/dev/null"))
+  const std::string command = "find '" + tests.string() + "' -name '*.o' -print0 | xargs -0 nm -A -C -u 2>/dev/null";
+  for (const std::string& line : test::CommandLines(command))
     if (const std::size_t at = line.find(" U "); at != std::string::npos) symbols.insert(line.substr(at + 3));
   return symbols;
 }
@@ -133,7 +114,8 @@ std::set<std::string> ReachProcessWideData(const std::string& object, const std:
   std::set<std::string> data = globalData;
   std::map<std::string, std::vector<std::string>> bodies;
   std::vector<std::string>* body = nullptr;
-  for (const std::string& line : CommandLines("objdump -drt -C --no-show-raw-insn '" + object + "' 2>/dev/null")) {
+  const std::string command = "objdump -drt -C --no-show-raw-insn '" + object + "' 2>/dev/null";
+  for (const std::string& line : test::CommandLines(command)) {
     std::smatch match;
     if (std::regex_match(line, match, kStart)) {
       body = &bodies[match[1].str()];
