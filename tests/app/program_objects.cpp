@@ -57,6 +57,22 @@ std::map<std::string, std::string> ProgramObjects() {
   return objects;
 }
 
+std::vector<std::string> CommandLines(const std::string& command) {
+  std::vector<std::string> lines;
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return lines;
+  std::string line;
+  for (int c; (c = std::fgetc(pipe.get())) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  return lines;
+}
+
 namespace {
 
 // Source -> the symbols nm lists of its object with `options`, of the kinds
@@ -76,14 +92,7 @@ std::map<std::string, std::set<std::string>> ProgramObjectSymbols(const std::str
   if (std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(listed.c_str(), "w"), std::fclose); out)
     std::fwrite(list.data(), 1, list.size(), out.get());
   const std::string command = "xargs -d '\\n' nm -A -C " + options + " < '" + listed.string() + "' 2>/dev/null";
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return symbols;
-  std::string line;
-  for (int c; (c = std::fgetc(pipe.get())) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
+  for (const std::string& line : CommandLines(command)) {
     // "<object>:<value> <kind> <symbol>"
     const std::size_t mark = line.find(": ");
     const std::size_t colon = mark == std::string::npos ? line.find(':') : mark;
@@ -94,7 +103,6 @@ std::map<std::string, std::set<std::string>> ProgramObjectSymbols(const std::str
       if (found != sourceOfObject.end()) symbols[found->second].insert(line.substr(at + kind.size()));
       break;
     }
-    line.clear();
   }
   return symbols;
 }
@@ -107,6 +115,10 @@ std::map<std::string, std::set<std::string>> ProgramObjectReferences() {
 
 std::map<std::string, std::set<std::string>> ProgramObjectFunctions() {
   return ProgramObjectSymbols("--defined-only", {" T ", " W "});
+}
+
+std::map<std::string, std::set<std::string>> ProgramObjectData() {
+  return ProgramObjectSymbols("--defined-only", {" B ", " D "});
 }
 
 }  // namespace velnor::test

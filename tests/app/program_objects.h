@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velnor::test {
 
@@ -16,6 +17,10 @@ namespace velnor::test {
 std::map<std::string, std::set<std::string>> ProgramObjectReferences();
 // Source -> the functions its object defines, demangled.
 std::map<std::string, std::set<std::string>> ProgramObjectFunctions();
+// Source -> the data of static storage its object defines and exports, demangled.
+std::map<std::string, std::set<std::string>> ProgramObjectData();
+// The lines a command writes to its standard output.
+std::vector<std::string> CommandLines(const std::string& command);
 // Source -> its object's path.
 std::map<std::string, std::string> ProgramObjects();
 
