@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/errors.h"
 #include "platform/base/file_faults.h"
 #include "platform/files/file_messages.h"
@@ -11,11 +15,25 @@
 namespace velnor {
 namespace {
 
+// Whether the file at the name was put there by a hand the run trusts: any
+// file of a folder only its owner may write, else a file of the run's own
+// user, root or the folder's owner. Another user's file in a folder others may
+// write is not read for its environment: the writers refuse it as theirs.
+bool Vouched(const EnteredFolder& folder, const std::string& name) {
+  struct stat place {};
+  struct stat file {};
+  if (::fstat(folder.Descriptor(), &place) != 0 ||
+      ::fstatat(folder.Descriptor(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  return (place.st_mode & (S_IWGRP | S_IWOTH)) == 0 || file.st_uid == ::geteuid() || file.st_uid == 0 ||
+         file.st_uid == place.st_uid;
+}
+
 // Whether the file at the name holds the other environment's document than
 // `runs`' (a PDF telling none: production's). With `strict`, a file that
 // cannot be read raises; else it holds none.
 bool OthersAt(const EnteredFolder& folder, const std::string& name, DocumentEnvironment runs, bool strict) {
-  if (!folder.HoldsFile(name)) return false;
+  if (!folder.HoldsFile(name) || !Vouched(folder, name)) return false;
   errno = 0;
   const std::optional<std::string> bytes = ReadRegularFileAt(folder.Descriptor(), name, kFileReadLimit);
   if (!bytes) {

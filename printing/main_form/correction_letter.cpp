@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "fiscal/base/kesp_exception.h"
-#include "fiscal/codes/event_files.h"
 #include "fiscal/files/file_utils.h"
 #include "nfe/dfe/file_name_key.h"
 #include "operations/archive.h"

@@ -72,11 +72,12 @@ TEST(CodeLiterals, NoCodeIsSpeltOutsideItsRow) {
       const std::string file = entry.path().lexically_relative(test::SourceDir()).string();
       const std::string code = CodeOf(entry.path());
       for (const std::string& literal : codes)
-        if (code.find(literal) != std::string::npos)
+        if (code.find(literal) != std::string::npos) {
           if (kExceptions.count({file, literal}))
             excepted.insert({file, literal});
           else
             ADD_FAILURE() << file << " spells " << literal;
+        }
     }
   }
   EXPECT_EQ(excepted.size(), kExceptions.size()) << "an exception no file needs";

@@ -87,14 +87,18 @@ class LegiblePrintsCliTest : public ::testing::Test, public test::ProgramRunner 
     const auto folder = program_ / "xml_notas" / ("20" + key.substr(2, 4)) / "NFe";
     std::filesystem::create_directories(folder);
     test::WriteBytes(folder / (key + "-ProcNFE.xml"), xml);
+    ambiente_ = xml.find("<tpAmb>1</tpAmb>") != std::string::npos ? "1" : "2";
   }
+  std::string ambiente_ = "2";
   std::filesystem::path Pdf(const std::string& key) { return program_ / "xmlsalvo" / (key + ".pdf"); }
 
   // The note printed by code 3 in mode 4, with the editable layout ("0") or
   // the DANFE components ("1"); `extra` follows the print mode in record 14.
   std::filesystem::path PrintWithCode3(const std::string& key, const std::string& modelo2,
                                        const std::string& extra = "NN2") {
-    test::WriteBytes(program_ / "VELNOR.INI", "[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
+    // A run prints only its own environment's note: it runs in the filed note's.
+    test::WriteBytes(program_ / "VELNOR.INI",
+                     "[WebServices]\r\nAmbiente=" + ambiente_ + "\r\n[Danfe]\r\nModelo 2=" + modelo2 + "\r\n");
     test::WriteBytes(work_ / "in.txt", "14" + key + "4" + extra + "\r\n");
     // Each print makes the missing PDF folder.
     std::filesystem::remove_all(Pdf(key).parent_path());

@@ -109,15 +109,18 @@ TEST(EnvironmentNames, EachEnvironmentFilesAtItsNameAndReadsItsOwnDocument) {
       const EnteredFolder folder = EnteredFolder::Enter(dir.path(), {});
       if (!c.earlier.empty()) {
         WriteBytes(dir / "doc.xml", c.earlier);
-        if (found == Found::kAnotherOwner) ASSERT_EQ(::chown((dir / "doc.xml").c_str(), 65534, 65534), 0);
+        if (found == Found::kAnotherOwner) {
+          ASSERT_EQ(::chown((dir / "doc.xml").c_str(), 65534, 65534), 0);
+        }
         if (found == Found::kTwoNames) fs::create_hard_link(dir / "doc.xml", dir / "copia.xml");
       }
       PlaceFileContent(folder, NameToFile(folder, "doc.xml", c.runs), c.coming);
       EXPECT_EQ(ReadBytes(dir / "doc.xml"), c.atName);
       const fs::path aside = dir / HomologationName("doc.xml");
       EXPECT_EQ(fs::exists(aside) ? ReadBytes(aside) : "", c.aside);
-      if (found == Found::kTwoNames && !c.earlier.empty())
+      if (found == Found::kTwoNames && !c.earlier.empty()) {
         EXPECT_EQ(ReadBytes(dir / "copia.xml"), c.earlier) << "the other name keeps what it held";
+      }
       // Each environment reads its own: the run's document as filed, and the
       // other's where it stands, or nothing when only the run's is there.
       const std::string own = NameToRead(folder, "doc.xml", c.runs);

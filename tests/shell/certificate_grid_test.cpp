@@ -99,7 +99,8 @@ TEST_F(CertificateGridTest, PickerListsTokenCertificatesAfterTheFolders) {
 TEST_F(CertificateGridTest, AModuleThatDoesNotLoadIsReportedToTheCaller) {
   WriteSettings("[SSL]\r\nModulosPKCS11=" + (dir_ / "sem-modulo.so").string() + "\r\n");
   EXPECT_EQ(test::ExceptionMessage([&] { form_.Engine.SelecionaCertificado(); }),
-            "Falha ao carregar o módulo PKCS #11 \"" + (dir_ / "sem-modulo.so").string() + "\"");
+            "Falha ao carregar o módulo PKCS #11 \"" + (dir_ / "sem-modulo.so").string() +
+                "\": o arquivo não existe");
   EXPECT_TRUE(picker_->shown.empty());
 }
 
