@@ -68,7 +68,12 @@ std::string NameToFile(const EnteredFolder& folder, const std::string& name, Doc
 std::string PathToFile(const std::filesystem::path& path, DocumentEnvironment runs) {
   const std::filesystem::path normal = path.lexically_normal();
   const std::filesystem::path parent = normal.has_parent_path() ? normal.parent_path() : ".";
-  const std::optional<EnteredFolder> folder = EnteredFolder::Find(parent, {});
+  std::optional<EnteredFolder> folder;
+  try {
+    folder = EnteredFolder::Find(parent, {});
+  } catch (const EFolderNotEntered&) {
+    // The writer meets the same folder and tells it in its own words.
+  }
   if (!folder) return path.string();
   return (normal.parent_path() / NameToFile(*folder, normal.filename().string(), runs)).string();
 }

@@ -30,7 +30,7 @@ std::string NameToFile(const EnteredFolder& folder, const std::string& name, Doc
 
 // The path a document of `runs` is written at for `path`: in its folder, the
 // name NameToFile gives; `path` itself when the folder is missing (nothing
-// stands at the name). A folder that cannot be entered raises EFolderNotEntered.
+// stands at the name), or when it cannot be entered: the writer then tells why.
 std::string PathToFile(const std::filesystem::path& path, DocumentEnvironment runs);
 
 // The name that holds `runs`'s document of that name: for homologation the

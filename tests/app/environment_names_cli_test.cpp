@@ -29,11 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FixedWidthLine;
+using test::kFixedClock;
 using test::ReadBytes;
 using test::RunResult;
 using test::WriteBytes;
 
-constexpr const char* kFixedClock = "1773147600";  // 2026-03-10T10:00:00-03:00, the authority's clock
 
 // How the first document filed stands when the second environment files.
 enum class FirstFile { kOwn, kAnotherUsers, kTwoNames };
@@ -45,11 +45,6 @@ struct NamesCase {
   FirstFile first;
   int code = 1;  // the operation that files in both environments
 };
-
-std::string Today(std::string line) {
-  for (std::size_t at; (at = line.find(test::BrasiliaToday())) != std::string::npos;) line.replace(at, 10, "10/03/2026");
-  return line;
-}
 
 std::string PdfEnvironment(const std::string& pdf) {
   const std::size_t at = pdf.rfind("/Ambiente (");
@@ -64,7 +59,7 @@ class EnvironmentNamesCliTest : public test::AuthorityOperationsTest,
     fs::copy_file(test::TestPki().company_pfx, work_ / "empresa.pfx");
     test::SendLines lines = test::ExampleBlock(test::ExampleNote{.block = 2}, test::TestPki().cnpj);
     for (std::string& line : lines) {
-      line = Today(line);
+      line = test::OnFixedClocksDay(line);
       if (line.starts_with("02")) test::PutField(line, 532, "4S");  // a PDF
     }
     WriteBytes(work_ / "envio.txt", test::SendFileText({lines}));

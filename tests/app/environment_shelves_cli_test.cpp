@@ -44,11 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FixedWidthLine;
+using test::kFixedClock;
 using test::ReadBytes;
 using test::RunResult;
 using test::WriteBytes;
 
-constexpr const char* kFixedClock = "1773147600";  // 2026-03-10T10:00:00-03:00, the authority's clock
 constexpr const char* kNoOperation = "Nenhuma operação para o tipo de transmissão ";
 constexpr const char* kNoCode = "É necessário informar o tipo de transmissão";
 
@@ -356,17 +356,12 @@ class EnvironmentShelvesTest : public test::AuthorityOperationsTest,
   std::string nProt_;
 };
 
-std::string Today(std::string line) {
-  for (std::size_t at; (at = line.find(test::BrasiliaToday())) != std::string::npos;) line.replace(at, 10, "10/03/2026");
-  return line;
-}
-
 const ShelfCase kCases[] = {
     {1, "envio",
      [](EnvironmentShelvesTest& t) {
        test::SendLines lines = test::ExampleBlock(test::ExampleNote{.block = 2}, test::TestPki().cnpj);
        for (std::string& line : lines) {
-         line = Today(line);
+         line = test::OnFixedClocksDay(line);
          if (line.starts_with("02")) test::PutField(line, 532, "4S");  // a PDF
        }
        WriteBytes(t.work_ / "entrada.txt", test::SendFileText({lines}));

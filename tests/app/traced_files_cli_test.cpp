@@ -230,7 +230,7 @@ constexpr int kErrorPathShards = 3;
 // At most this many of every kMostUnplantedOf names a walk meets may lie in a
 // folder of the run's own, where no other user can plant anything.
 constexpr std::size_t kMostUnplanted = 1;
-constexpr std::size_t kMostUnplantedOf = 4;
+constexpr std::size_t kMostUnplantedOf = 2;
 
 // The mode of the shared folders in every run off the clean path: where a run
 // goes as far as it goes at all (a folder others may write, without the sticky

@@ -36,6 +36,16 @@ inline std::string BrasiliaDay(int fromToday) {
 // Today in Brasília, "dd/mm/yyyy".
 inline std::string BrasiliaToday() { return BrasiliaDay(0); }
 
+// The moment of a run under the fixed clock, as the clock library takes it:
+// 2026-03-10T10:00:00-03:00, the fake authority's clock.
+inline constexpr const char* kFixedClock = "1773147600";
+
+// The line with today's dates moved to the fixed clock's day.
+inline std::string OnFixedClocksDay(std::string line) {
+  for (std::size_t at; (at = line.find(BrasiliaToday())) != std::string::npos;) line.replace(at, 10, "10/03/2026");
+  return line;
+}
+
 // Choices of one note of the example.
 struct ExampleNote {
   int block = 2;            // 1: the sale ending with "33"; 2: the sample ending with its carrier
