@@ -25,6 +25,10 @@ function(velnor_library name)
   endif()
 endfunction()
 
+set(VELNOR_TEST_COMMON_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <chrono> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <regex> <set> <sstream> <string> <string_view> <thread> <vector>)
+
 # velnor_test_suite(<folder> [DEPENDS <targets>...])
 # One GoogleTest program per tests/<folder>, from every .cpp below it; nothing
 # while the folder has no tests.
@@ -37,6 +41,12 @@ function(velnor_test_suite folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} velnor_test_support GTest::gmock GTest::gtest_main)
+  # GoogleTest and the standard headers most tests use, parsed once per
+  # program rather than once per file.
+  target_precompile_headers(${target} PRIVATE ${VELNOR_TEST_COMMON_HEADERS})
+  # Test code at -O1 compiles a fifth faster; what it tests is built as usual.
+  # GCC 12 warns falsely of bounds and overflows in inlined string joins at -O1.
+  target_compile_options(${target} PRIVATE -O1 -Wno-array-bounds -Wno-stringop-overflow)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"

@@ -34,9 +34,13 @@ void CheckCodeColumns(const TpEventoRow& row) {
   EXPECT_EQ(TpcnTpEventoToName(row.value), row.label);
   EXPECT_EQ(&RowOfEvento(row.value), &kTpcnTpEventoRows[row.value]);
   // A type shown or printed has a description; one archived has a shelf and a name of its key.
-  if (!row.display.empty() || !row.title.empty()) EXPECT_FALSE(row.description.empty());
+  if (!row.display.empty() || !row.title.empty()) {
+    EXPECT_FALSE(row.description.empty());
+  }
   EXPECT_EQ(row.shelf.empty(), row.archivedAs.empty());
-  if (!row.archivedAs.empty()) EXPECT_TRUE(row.archivedAs.starts_with("<key>"));
+  if (!row.archivedAs.empty()) {
+    EXPECT_TRUE(row.archivedAs.starts_with("<key>"));
+  }
 }
 
 // Every conversion of every code table of the fiscal codes, both ways, from
