@@ -504,6 +504,10 @@ class StagedNotesSend {
     std::string notFiledReason;  // why an authorised note is not filed, for its reason line
     std::string filedPlain;  // the plain form of the document filed now, for the print
     if (result.Authorised()) {
+      // The batch's copies of request and answer go before the filing's sync,
+      // which then need not write out what is removed a moment later: nothing
+      // depends on them once the note is authorised.
+      if (exchanged) RunAfterAnswer(run, [&] { DeleteWorkingFiles(xmlFolder, BatchCopies()); });
       // Nothing here may cost the note its lines. What the authority registered
       // is filed first; the working copy takes the authorised document only when
       // it cannot be, and stays there.
@@ -586,8 +590,7 @@ class StagedNotesSend {
                           filedPlain);
     });
     RunAfterAnswer(run, [&] {
-      const std::string batch = std::to_string(std::stoll(numeroNota));
-      DeleteWorkingFiles(xmlFolder, {batch + "-env-lot.xml", batch + "-pro-lot.xml", key + "-nfe.xml"});
+      DeleteWorkingFiles(xmlFolder, {key + "-nfe.xml"});
       DropEarlierWorkingCopies(xmlFolder, key);
     });
     if (choices.mEnviaEmail && MailEnabled()) {
@@ -643,6 +646,12 @@ class StagedNotesSend {
   // send; after it, the component's, which sends an NFC-e synchronously
   // whatever its switch says.
   bool AnswerSynchronous() const { return exchanged ? ws.Enviar().Sincrono() : synchronous; }
+
+  // The component's copies of the note's batch request and answer.
+  std::vector<std::string> BatchCopies() const {
+    const std::string batch = std::to_string(std::stoll(numeroNota));
+    return {batch + "-env-lot.xml", batch + "-pro-lot.xml"};
+  }
 
   // This operation's copy of the note beside the component's.
   std::filesystem::path WorkingCopy() const { return std::filesystem::path(xmlFolder) / (key + "-nfe.xml"); }
