@@ -150,4 +150,8 @@ std::string FileAuthorisedNote(const RunContext& run, const std::string& documen
   return plain;
 }
 
+std::string NotFiledReasonLine(std::string_view reason, std::string_view why) {
+  return std::string(reason) + ", mas não arquivada: " + std::string(why);
+}
+
 }  // namespace velnor

@@ -30,4 +30,9 @@ enum class DocumentOrigin { OwnWriting, Outside };
 std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key,
                                DocumentOrigin origin);
 
+// The reason line of a note authorised and not filed: the authority's reason,
+// then why the note is not on file ("Autorizado o uso da NF-e, mas não
+// arquivada: <why>").
+std::string NotFiledReasonLine(std::string_view reason, std::string_view why);
+
 }  // namespace velnor

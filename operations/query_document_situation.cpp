@@ -82,13 +82,19 @@ void RestoreWorkingCopy(const RunContext& run, std::string_view key, const std::
   }
 }
 
+// An authorised note the query could not file: the sentence told on stderr
+// and in the log, and the reason its reason line gives.
+struct NoteNotFiled {
+  std::string told, reason;
+};
+
 // Files the authorised note the query answered for: the document the query made
 // of the working copy when its signature is the one the protocol authorises,
 // else one made of the signed copy that is; a working copy of another
-// signature gets back what it held (`workingBefore`). The reason when nothing
-// is filed.
-std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std::string& xmlFolder,
-                            const std::string& key, const std::optional<std::string>& workingBefore) {
+// signature gets back what it held (`workingBefore`). When nothing is filed,
+// what is told and the reason its reason line gives.
+NoteNotFiled FileQueriedNote(const RunContext& run, NfeEngine& engine, const std::string& xmlFolder,
+                             const std::string& key, const std::optional<std::string>& workingBefore) {
   TKespNFe& KespNFe1 = engine.KespNFe1;
   if (KespNFe1.NotasFiscais().Count() > 0) {
     // The document the query made of the working copy, as a file holds it.
@@ -99,7 +105,7 @@ std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std:
                                                 RunNoteSignerTrust(KespNFe1.SSL()));
       if (fault.empty()) {
         FileAuthorisedNote(run, queried, key, DocumentOrigin::Outside);
-        return "";
+        return {};
       }
       run.GravaLog("Cópia de trabalho " + xmlFolder + WorkingCopyName(key) + " não arquivada: " + fault);
     }
@@ -110,17 +116,19 @@ std::string FileQueriedNote(const RunContext& run, NfeEngine& engine, const std:
   bool anyCopy = false;
   const std::string signedNote =
       SignedCopyOfDigest(xmlFolder, key, protocol.digVal, RunNoteSignerTrust(KespNFe1.SSL()), anyCopy);
-  if (signedNote.empty() && !anyCopy)
-    return "Nota " + key + " autorizada, mas sem documento para arquivar em " + FiledNote(key).string() + ".";
+  if (signedNote.empty() && !anyCopy) {
+    const std::string why = "sem documento para arquivar em " + FiledNote(key).string() + ".";
+    return {"Nota " + key + " autorizada, mas " + why, why};
+  }
   std::string why = NoSignedCopyText(AnswerText(nProt));
   if (!signedNote.empty()) {
     const std::string document = DocumentWithProtocol(engine, signedNote, key, nProt, why);
     if (!document.empty()) {
       FileAuthorisedNote(run, document, key, DocumentOrigin::Outside);
-      return "";
+      return {};
     }
   }
-  return why + ": nota não arquivada";
+  return {why + ": nota não arquivada", why};
 }
 
 }  // namespace
@@ -190,14 +198,19 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
 
     const std::string month = MonthFolderOfKey(key);
     std::string filingError;
+    std::string reasonLine = xMotivo;
     if (kAuthorisedUse.Holds(cStat)) {
-      // Nothing here may cost the note its four lines.
+      // Nothing here may cost the note its four lines; its reason line tells
+      // the caller when it is not on file.
+      NoteNotFiled notFiled;
       try {
-        filingError = FileQueriedNote(run, engine, xmlFolder, key, workingBefore);
+        notFiled = FileQueriedNote(run, engine, xmlFolder, key, workingBefore);
       } catch (const std::exception& e) {
-        filingError = "Nota " + key + " autorizada, mas não arquivada: " + std::string(e.what()) + "; a cópia " +
-                      working + " foi mantida.";
+        notFiled.reason = std::string(e.what()) + "; a cópia " + working + " foi mantida.";
+        notFiled.told = "Nota " + key + " autorizada, mas não arquivada: " + notFiled.reason;
       }
+      filingError = notFiled.told;
+      if (!notFiled.told.empty()) reasonLine = NotFiledReasonLine(xMotivo, notFiled.reason);
     } else if (kFiledAsDenied.Holds(cStat)) {
       // A denial, too, is filed only with the note it was given for.
       const StoredDocument copy = ReadWorkingDocument(xmlFolder, WorkingCopyName(key));
@@ -219,7 +232,7 @@ void QueryDocumentSituation(RunContext& run, TxtReader& txt, NfeEngine& engine, 
     if (IsWholeAccessKey(key)) FileQueriedEvents(run, key, consulta.ProcEventos());
 
     try {
-      RewriteReturnFile(run, ReturnLines({key, std::to_string(cStat), nProt, xMotivo}));
+      RewriteReturnFile(run, ReturnLines({key, std::to_string(cStat), nProt, reasonLine}));
     } catch (const std::exception& e) {
       throw AnswerNotWritten(e.what());
     }

@@ -60,7 +60,6 @@ constexpr std::string_view kFailureKeyPrefix = "Erro envio da NF-e: [chNFe:";
 constexpr std::string_view kOfflineReason = "EMISSÃO EM CONTINGENCIA OFFLINE";
 constexpr std::string_view kInvalidEmissionForm = "Forma de emissão inválida: ";
 constexpr std::string_view kNotSentPrefix = "Nota não enviada: ";
-constexpr std::string_view kNotFiledReason = ", mas não arquivada: ";
 constexpr std::string_view kQueryFailed = ": a consulta do protocolo falhou: ";
 constexpr std::string_view kMayHoldNote =
     ". A SEFAZ pode ter recebido a nota: consulte a situação da nota antes de reenviar.";
@@ -539,7 +538,7 @@ class StagedNotesSend {
                                    : "; nem a cópia " + WorkingCopy().string() + " pôde ser gravada.";
         filingError = !result.notFiled.empty()
                           ? result.notFiled
-                          : "Nota " + result.key + " autorizada" + std::string(kNotFiledReason) + notFiledReason;
+                          : "Nota " + result.key + " autorizada, mas não arquivada: " + notFiledReason;
       }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
@@ -564,7 +563,7 @@ class StagedNotesSend {
     }
     // The caller learns it in the note's own lines: its reason line tells it.
     const std::string reasonLine =
-        notFiledReason.empty() ? result.reason : result.reason + std::string(kNotFiledReason) + notFiledReason;
+        notFiledReason.empty() ? result.reason : NotFiledReasonLine(result.reason, notFiledReason);
     WriteLines(result.key, result.status, result.protocol, reasonLine);
     last = result;
     alreadyArchived = false;

@@ -37,6 +37,8 @@ class QuerySituationCliTest : public test::AuthorityOperationsTest {
   std::string FourLines(int cStat, const std::string& nProt, const std::string& reason) const {
     return key_ + "\r\n" + std::to_string(cStat) + "\r\n" + nProt + "\r\n" + reason + "\r\n";
   }
+  // The reason line of a note authorised and not filed, and why.
+  static std::string NotFiled(const std::string& why) { return "Autorizado o uso da NF-e, mas não arquivada: " + why; }
   // Code 2 with `copy` as the working copy of the note authorised under
   // `nProt`: the four lines, no signed copy that holds, nothing filed, the copy
   // left as it was.
@@ -44,7 +46,8 @@ class QuerySituationCliTest : public test::AuthorityOperationsTest {
     WriteBytes(WorkingCopy(), copy);
     const test::RunResult r = Run(2);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+    EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
+              FourLines(100, nProt, NotFiled("nenhuma cópia assinada da nota confere com o protocolo " + nProt)));
     EXPECT_NE(r.err.find("nenhuma cópia assinada da nota confere com o protocolo " + nProt + ": nota não arquivada"),
               std::string::npos)
         << r.err;
@@ -81,13 +84,14 @@ TEST_F(QuerySituationCliTest, AuthorisedNoteIsFiledFromItsWorkingCopy) {
   EXPECT_FALSE(std::filesystem::exists(WorkingCopy()));
 }
 
-// The four lines stand alone; what could not be filed goes to stderr and the status.
+// The four lines tell it in the reason line; the whole of it goes to stderr, with the status.
 TEST_F(QuerySituationCliTest, AuthorisedNoteInNeitherFolderIsReportedAsNotFiled) {
   const std::string nProt = Authorise(fields_);
   Input({Record(key_)});
   const test::RunResult r = Run(2);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
+            FourLines(100, nProt, NotFiled("sem documento para arquivar em " + Filed().string() + ".")));
   EXPECT_NE(r.err.find("Nota " + key_ + " autorizada, mas sem documento para arquivar"), std::string::npos) << r.err;
   EXPECT_EQ(Archived(), std::vector<std::string>{});
   EXPECT_EQ(Journal().back(), "Transmissão Finalizada");
@@ -109,7 +113,8 @@ TEST_F(QuerySituationCliTest, OnlyTheSignatureTheProtocolAuthorisedIsFiled) {
   Input({Record(key_)});
   test::RunResult r = Run(2);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())), FourLines(100, nProt, "Autorizado o uso da NF-e"));
+  EXPECT_EQ(text::AnsiToUtf8(ReadBytes(Answer())),
+            FourLines(100, nProt, NotFiled("nenhuma cópia assinada da nota confere com o protocolo " + nProt)));
   const std::string told =
       "nenhuma cópia assinada da nota confere com o protocolo " + nProt + ": nota não arquivada";
   EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
