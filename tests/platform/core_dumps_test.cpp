@@ -23,15 +23,19 @@ int CoreDumpsInChild(const std::optional<std::string>& asked) {
       ::setenv("VELNOR_CORE", asked->c_str(), 1);
     else
       ::unsetenv("VELNOR_CORE");
+    // Where the hard limit cannot be raised (sudo may leave it at 0), the
+    // limits as they are.
     const rlimit some{4096, RLIM_INFINITY};
     ::setrlimit(RLIMIT_CORE, &some);
+    rlimit before{};
+    ::getrlimit(RLIMIT_CORE, &before);
     ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
     DisableCoreDumpsUnlessAsked();
     rlimit now{};
     ::getrlimit(RLIMIT_CORE, &now);
     const int dumpable = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     if (dumpable == 0 && now.rlim_cur == 0 && now.rlim_max == 0) ::_exit(0);
-    if (dumpable == 1 && now.rlim_cur == 4096) ::_exit(1);
+    if (dumpable == 1 && now.rlim_cur == before.rlim_cur && now.rlim_max == before.rlim_max) ::_exit(1);
     ::_exit(2);
   }
   int status = 0;
