@@ -130,7 +130,7 @@ std::string ProtocolledNoteFault(std::string_view document, std::string_view key
 }
 
 std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key,
-                               DocumentOrigin origin) {
+                               DocumentOrigin origin, Sync sync) {
   std::string plain;
   if (const std::string fault = NoteFault(document, key, origin, &plain); !fault.empty())
     throw EKespException("documento autorizado não confere: " + fault);
@@ -143,11 +143,16 @@ std::string FileAuthorisedNote(const RunContext& run, const std::string& documen
     earlierFault = e.what();
   }
   // The same document filed already stays as it is (its inode and time too).
-  if (ReplaceChangedFileContent(shelf, name, document, 0666, Sync::kByCaller)) SyncFileSystemOfFolder(shelf);
+  if (ReplaceChangedFileContent(shelf, name, document, 0666, Sync::kByCaller) && sync == Sync::kNow)
+    SyncFileSystemOfFolder(shelf);
   if (!earlierFault.empty())
     run.GravaLog("Documento arquivado " + (shelf / name).string() + " substituído pelo da nota autorizada: " +
                  earlierFault);
   return plain;
+}
+
+void SyncFiledNote(std::string_view key) {
+  SyncFileSystemOfFolder(EnterShelf(ArchiveShelf::NFe, MonthFolderOfKey(key)));
 }
 
 std::string NotFiledReasonLine(std::string_view reason, std::string_view why) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/files.h"
+
 namespace velnor {
 
 class RunContext;
@@ -26,9 +28,15 @@ enum class DocumentOrigin { OwnWriting, Outside };
 // was not the note's document is replaced, and the log says so. Gives the
 // document's plain form (xml::PlainXml), written in the checks' reading, for
 // its print to take; empty when that reading could not write it. A document
-// from outside is read only by the XML parser.
+// from outside is read only by the XML parser. With Sync::kByCaller the
+// filing is left for the caller to sync (SyncFiledNote, or any sync of the
+// archive's file system) before anything reports it.
 std::string FileAuthorisedNote(const RunContext& run, const std::string& document, std::string_view key,
-                               DocumentOrigin origin);
+                               DocumentOrigin origin, Sync sync = Sync::kNow);
+
+// Syncs the file system of the shelf `key` is filed on. Raises EFileError when it cannot.
+void SyncFiledNote(std::string_view key);
+
 
 // The reason line of a note authorised and not filed: the authority's reason,
 // then why the note is not on file ("Autorizado o uso da NF-e, mas não

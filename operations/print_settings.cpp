@@ -10,6 +10,7 @@
 #include "platform/text/single_line.h"
 #include "platform/text/text_utils.h"
 #include "shell/application.h"
+#include "shell/note_choices.h"
 #include "shell/return_file.h"
 #include "shell/run_context.h"
 #include "shell/settings_file.h"
@@ -23,6 +24,11 @@ std::string PrintSetting(const NumberSetting& key) { return ReadString(OpenSetti
 bool MailEnabled() { return PrintSetting(kKeyUtilizaEmail) == "S"; }
 
 bool ArchivesPdf() { return PrintSetting(kKeySalvarPDF) == "S"; }
+
+bool DanfePrintWritesFile(const RunContext& run, const NoteChoices& choices) {
+  const bool printed = choices.mImprimir || run.TipoTransmissao == 3;
+  return (printed && choices.mTpImpressao == "4") || MailEnabled() || ArchivesPdf();
+}
 
 std::string WorkingPdf(const RunContext& run, std::string_view key) {
   return WorkingFileOfRun(run, std::string(key) + ".pdf");

@@ -11,6 +11,7 @@
 namespace velnor {
 
 class RunContext;
+struct NoteChoices;
 
 // A key's text as the file holds it now; a missing key reads as its default.
 std::string PrintSetting(const TextSetting& key);
@@ -19,6 +20,10 @@ std::string PrintSetting(const NumberSetting& key);
 bool MailEnabled();
 // "SalvarPDF" of "Diretórios" is "S": each note printed gets its PDF made and archived.
 bool ArchivesPdf();
+// Whether a note's DANFE print writes a file: a print asked (as the print
+// operation always asks) as PDF, the e-mail's PDF or the archive's. A print on
+// paper or on the screen writes none.
+bool DanfePrintWritesFile(const RunContext& run, const NoteChoices& choices);
 
 // The path of the working file `name` in the run's "Xml" folder, at the run's
 // environment's name (fiscal/files/environment_names.h); WorkingPdf's is

@@ -33,6 +33,7 @@
 #include "operations/operation_input.h"
 #include "operations/print_settings.h"
 #include "operations/protocol_check.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/files.h"
 #include "platform/text/string_basics.h"
 #include "platform/xml/xml_declaration.h"
@@ -165,6 +166,7 @@ class StagedNotesSend {
         }
         KespNFe1.NotasFiscais().Clear();
       }
+      SettleWaitingReport();
       AppendToJournal(run, order.empty() ? NoNoteInSendFile(run.Arquivo) : last.status + " - " + last.reason);
       AppendToJournal(run, "Transmissão Finalizada");
       EndOperation(run);
@@ -249,6 +251,8 @@ class StagedNotesSend {
       signedDigest = held.NFe().signature.DigestValue;
       // No note leaves without its signed copy where a later run looks for it.
       ReplaceWorkingCopy(signedHere, xmlFolder, key);
+      // The note before it is reported before it goes out.
+      SettleAfterSignedCopy();
 
       if (choices.mFormaEmissao == "1") {
         ws.StatusServico().Executar();
@@ -259,6 +263,9 @@ class StagedNotesSend {
       }
       return Results();
     } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const AnswerNotWritten&) {
+      // The note before it could not be reported: nothing more is sent.
       throw;
     } catch (const NoteNotSent& e) {
       ReportFailure(e.what(), false);
@@ -477,6 +484,8 @@ class StagedNotesSend {
   // The box, the two lines, the journal's error and end lines and the log.
   // `status` replaces the authority's in the failure line.
   void ReportFailure(const std::string& error, bool withExchange, std::optional<int> status = std::nullopt) {
+    // The note before it is reported first.
+    SettleWaitingReport();
     ShowErrorBoxIfEnabled(std::string(kFailedBox) + "\r\r" + error);
     const TNFe* note = KespNFe1.NotasFiscais().Count() > 0 ? &KespNFe1.NotasFiscais().Items(0).NFe() : nullptr;
     std::string failureKey = note ? KeyOfId(note->infNFe.ID) : key;
@@ -495,13 +504,37 @@ class StagedNotesSend {
     last = NoteResult{failureKey, SingleLine(failureLine), "", "", "", false};
   }
 
+  // What is left of a note's report once its filing is done: the filing's
+  // outcome, then its lines, the print, the clean-up and the e-mail.
+  struct FiledReport {
+    NoteResult result{};
+    std::string notFiledReason;  // why an authorised note is not filed, for its reason line
+    std::string filingError;     // what is told of a note not filed
+    std::string filedPlain;      // the plain form of the document filed now, for the print
+    std::string key, xmlFolder;
+    bool filedHere = false;  // filed by this run: printed from memory
+    bool printed = false;    // the print is done
+    std::optional<StoredDocument> archived{};  // the document printed and mailed, once read
+  };
+
+  // An authorised note filed and not yet synced, whose report waits for the
+  // sync: the next note's signed copy syncs the file system anyway, so a note
+  // that writes no PDF (none printed as PDF, mailed or archived) costs one
+  // sync, not two.
+  struct WaitingReport {
+    FiledReport report;
+    bool synced = false;  // a sync of the filing's file system came since
+  };
+
   // Filing or the refusal's box, the four lines; after an authorisation the
   // print, the clean-up and the e-mail, whose failures go to the log and the box.
   void Report(NoteResult result) {
+    SettleWaitingReport();
     if (result.key.empty()) result.key = key;
-    std::string filingError;
-    std::string notFiledReason;  // why an authorised note is not filed, for its reason line
-    std::string filedPlain;  // the plain form of the document filed now, for the print
+    FiledReport report;
+    report.key = key;
+    report.xmlFolder = xmlFolder;
+    bool filedNow = false;  // the note's own filing, left to sync
     if (result.Authorised()) {
       // The batch's copies of request and answer go before the filing's sync,
       // which then need not write out what is removed a moment later: nothing
@@ -517,28 +550,12 @@ class StagedNotesSend {
           // (The first copy kept is filed already.)
           if (!firstCopyFiled)
             PlaceOnShelf(ArchiveShelf::NFe, MonthFolderOfKey(key), ProcNFeFileName(key), result.document);
-        } else if (!alreadyArchived)
-          filedPlain = FileAuthorisedNote(run, result.document, key, result.origin);
-      } catch (const std::exception& e) {
-        notFiledReason = !result.notFiled.empty() ? result.notFiled : std::string(e.what());
-      }
-      if (!notFiledReason.empty()) {
-        bool copied = true;
-        // (No document: the archive holds it already.)
-        if (!result.document.empty()) {
-          try {
-            ReplaceWorkingCopy(result.document, xmlFolder, key);
-          } catch (const std::exception& e) {
-            copied = false;
-            TellUnsavedCopy(e.what());
-          }
+        } else if (!alreadyArchived) {
+          report.filedPlain = FileAuthorisedNote(run, result.document, key, result.origin, Sync::kByCaller);
+          filedNow = true;
         }
-        if (result.notFiled.empty())
-          notFiledReason += copied ? "; a cópia " + WorkingCopy().string() + " foi mantida."
-                                   : "; nem a cópia " + WorkingCopy().string() + " pôde ser gravada.";
-        filingError = !result.notFiled.empty()
-                          ? result.notFiled
-                          : "Nota " + result.key + " autorizada, mas não arquivada: " + notFiledReason;
+      } catch (const std::exception& e) {
+        report.notFiledReason = !result.notFiled.empty() ? result.notFiled : std::string(e.what());
       }
     } else {
       ShowErrorBoxIfEnabled(std::string(kRefusedBox) + "\r\r" + result.status + " - " + result.reason);
@@ -547,58 +564,143 @@ class StagedNotesSend {
         try {
           PlaceOnShelf(ArchiveShelf::Den, MonthFolderOfKey(key), ProcDenFileName(key), result.document);
         } catch (const std::exception& e) {
-          filingError = "Nota " + result.key + " denegada, mas não arquivada: " + std::string(e.what());
+          report.filingError = "Nota " + result.key + " denegada, mas não arquivada: " + std::string(e.what());
         }
       }
     }
     // What this run filed is printed from memory; an earlier run's filing is read.
-    const bool filedHere = result.contingency ? !firstCopyFiled : !alreadyArchived;
-    result.reason = AnswerText(result.reason);
-    // A note not filed is told first, with its protocol: it is told even when
-    // its lines cannot be written.
-    if (!filingError.empty()) {
-      run.Application().RaiseExitStatus(kExitNoteNotFiled);
-      if (!result.protocol.empty()) filingError += " Protocolo " + AnswerText(result.protocol) + ".";
-      ReportAfterAnswer(run, filingError);
+    report.filedHere = result.contingency ? !firstCopyFiled : !alreadyArchived;
+    alreadyArchived = false;
+    report.result = std::move(result);
+    if (filedNow && !DanfePrintWritesFile(run, choices)) {
+      // No file the print writes (on paper or the screen, or none): it is done
+      // now, while the note's tables and settings stand, and the rest waits
+      // for the filing's sync.
+      PrintNote(report);
+      waiting = WaitingReport{std::move(report)};
+      return;
     }
-    // The caller learns it in the note's own lines: its reason line tells it.
-    const std::string reasonLine =
-        notFiledReason.empty() ? result.reason : NotFiledReasonLine(result.reason, notFiledReason);
+    if (filedNow) SyncFiling(report);
+    FinishReport(report);
+  }
+
+  // The filing on the disk, or the note reported as not filed.
+  void SyncFiling(FiledReport& report) {
+    try {
+      SyncFiledNote(report.key);
+    } catch (const std::exception& e) {
+      report.notFiledReason = e.what();
+    }
+  }
+
+  // The working copy's name for the report's note.
+  static std::filesystem::path WorkingCopyOf(const FiledReport& report) {
+    return std::filesystem::path(report.xmlFolder) / (report.key + "-nfe.xml");
+  }
+
+  // After the filing: a note not filed keeps its authorised document as the
+  // working copy and is told first, with its protocol (even when its lines
+  // cannot be written); then the note's lines, its reason line telling what
+  // the caller must know, the print, the clean-up and the e-mail.
+  void FinishReport(FiledReport& report) {
+    NoteResult& result = report.result;
+    if (!report.notFiledReason.empty()) {
+      bool copied = true;
+      // (No document: the archive holds it already.)
+      if (!result.document.empty()) {
+        try {
+          ReplaceWorkingCopy(result.document, report.xmlFolder, report.key);
+        } catch (const std::exception& e) {
+          copied = false;
+          TellUnsavedCopy(e.what());
+        }
+      }
+      if (result.notFiled.empty())
+        report.notFiledReason += copied ? "; a cópia " + WorkingCopyOf(report).string() + " foi mantida."
+                                        : "; nem a cópia " + WorkingCopyOf(report).string() + " pôde ser gravada.";
+      report.filingError = !result.notFiled.empty()
+                               ? result.notFiled
+                               : "Nota " + result.key + " autorizada, mas não arquivada: " + report.notFiledReason;
+    }
+    result.reason = AnswerText(result.reason);
+    if (!report.filingError.empty()) {
+      run.Application().RaiseExitStatus(kExitNoteNotFiled);
+      if (!result.protocol.empty()) report.filingError += " Protocolo " + AnswerText(result.protocol) + ".";
+      ReportAfterAnswer(run, report.filingError);
+    }
+    const std::string reasonLine = report.notFiledReason.empty()
+                                       ? result.reason
+                                       : NotFiledReasonLine(result.reason, report.notFiledReason);
     WriteLines(result.key, result.status, result.protocol, reasonLine);
     last = result;
-    alreadyArchived = false;
     if (!result.changed.empty()) {
       run.Application().RaiseExitStatus(kExitChangedNoteNotSent);
       run.GravaLog(result.changed);
       std::cerr << result.changed << '\n' << std::flush;
     }
-    if (!result.Authorised() && filingError.empty()) return;
-    if (!filingError.empty()) return;
+    if (!result.Authorised() || !report.filingError.empty()) return;
 
-    // The print decides by its mode whether anything is printed; it also makes
-    // the PDF the e-mail attaches.
-    // The document filed now, else the one an earlier run filed, read as stored.
-    const StoredDocument archived = filedHere ? StoredDocument{FiledNote(result.key), result.document, ""}
-                                              : ReadFiledNote(result.key);
+    if (!report.printed) PrintNote(report);
     RunAfterAnswer(run, [&] {
-      if (!archived.Read())
-        throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " +
-                             (archived.refusal.empty() ? archived.path.string() : archived.refusal));
-      const StagedRowsKept kept{&tables.TbParcelas, &tables.TbPagamentos};
-      printing.PrintDanfe(archived.path.string(), TpcnModeloDFToStr(IsModelCode(modelo, moNFCe) ? moNFCe : moNFe), choices, *archived.bytes,
-                          filedPlain);
-    });
-    RunAfterAnswer(run, [&] {
-      DeleteWorkingFiles(xmlFolder, {key + "-nfe.xml"});
-      DropEarlierWorkingCopies(xmlFolder, key);
+      DeleteWorkingFiles(report.xmlFolder, {report.key + "-nfe.xml"});
+      DropEarlierWorkingCopies(report.xmlFolder, report.key);
     });
     if (choices.mEnviaEmail && MailEnabled()) {
       RunAfterAnswer(run, [&] {
         run.Arquivo = result.key + "-ProcNFE.Xml";
+        const StoredDocument& archived = ArchivedOf(report);
         if (!archived.Read()) throw EKespException(archived.WhyNotRead());
         printing.EmailDocument(archived.path.string(), WorkingPdf(run, result.key), 1, *archived.bytes);
       });
     }
+  }
+
+  // The document filed now, else the one an earlier run filed, read as stored.
+  static const StoredDocument& ArchivedOf(FiledReport& report) {
+    if (!report.archived)
+      report.archived = report.filedHere ? StoredDocument{FiledNote(report.result.key), report.result.document, ""}
+                                         : ReadFiledNote(report.result.key);
+    return *report.archived;
+  }
+
+  // The print decides by its mode whether anything is printed; it also makes
+  // the PDF the e-mail attaches.
+  void PrintNote(FiledReport& report) {
+    report.printed = true;
+    RunAfterAnswer(run, [&] {
+      const StoredDocument& archived = ArchivedOf(report);
+      if (!archived.Read())
+        throw EKespException("Arquivo XML da NFe não encontrado, impossível imprimir: " +
+                             (archived.refusal.empty() ? archived.path.string() : archived.refusal));
+      const StagedRowsKept kept{&tables.TbParcelas, &tables.TbPagamentos};
+      printing.PrintDanfe(archived.path.string(), TpcnModeloDFToStr(IsModelCode(modelo, moNFCe) ? moNFCe : moNFe),
+                          choices, *archived.bytes, report.filedPlain);
+    });
+  }
+
+  // The report that waits for its filing's sync is finished: synced now unless
+  // a sync of its file system came since.
+  void SettleWaitingReport() {
+    if (!waiting) return;
+    WaitingReport settled = std::move(*waiting);
+    waiting.reset();
+    if (!settled.synced) SyncFiling(settled.report);
+    FinishReport(settled.report);
+  }
+
+  // The signed copy of the note about to be sent was synced with its file
+  // system: a filing waiting on the same file system is on the disk too, and
+  // its report is finished.
+  void SettleAfterSignedCopy() {
+    if (!waiting) return;
+    try {
+      const std::optional<FileIdentity> working = IdentityAt(xmlFolder);
+      const std::optional<FileIdentity> shelf = IdentityAt(FiledNote(waiting->report.key).parent_path());
+      if (working && shelf && working->device == shelf->device) waiting->synced = true;
+    } catch (const std::exception&) {
+      // Not known to be synced: the settling syncs it.
+    }
+    SettleWaitingReport();
   }
 
   // The note's lines appended to the return file; a failed write stops the run.
@@ -613,6 +715,14 @@ class StagedNotesSend {
 
   // The return file refused a note's lines: nothing more is sent.
   void StopWithoutAnswer(const std::string& error) {
+    // A filing left to sync is synced all the same; its lines cannot be written.
+    if (waiting) {
+      try {
+        SyncFiledNote(waiting->report.key);
+      } catch (const std::exception&) {
+      }
+      waiting.reset();
+    }
     std::cerr << error << '\n' << std::flush;
     ShowUnexpectedError(error);
     AppendToJournal(run, error);
@@ -624,6 +734,11 @@ class StagedNotesSend {
   // Outside the guarded block: the box whatever the settings say, then the
   // status and reason of the exchange, or with none status 0 and the error.
   void ReportOuterFailure(const std::string& error) {
+    try {
+      SettleWaitingReport();
+    } catch (const std::exception&) {
+      // Its lines could not be written: the failure's are tried all the same.
+    }
     // The notes after this one are not sent.
     run.Application().RaiseExitStatus(kExitUnexpectedError);
     ShowUnexpectedError(error);
@@ -679,6 +794,7 @@ class StagedNotesSend {
   std::string keptCopyChanged;   // the warning for a first copy kept that the input now differs from
   bool firstCopyFiled = false;   // the first copy kept is the archive's
   NoteResult last;               // the last note's, for the journal
+  std::optional<WaitingReport> waiting;  // the note filed before, waiting for its sync
 };
 
 }  // namespace

@@ -191,10 +191,10 @@ TEST_F(SendCliTest, FiftyNotesGoThroughOneConnection) {
 }
 
 // The syncs a send makes, counted by the file layer's trace: each note past
-// the first costs at most two (its signed copies before it is sent, its filing
-// before its lines), whatever the run makes once (folders, the journal's lines,
-// the return file made, then synced as the run ends).
-TEST_F(SendCliTest, EachNotePastTheFirstCostsAtMostTwoSyncs) {
+// the first that writes no PDF costs one (its signed copies before it is sent,
+// with the note before it's filing), whatever the run makes once (folders, the
+// journal's lines, the return file made, then synced as the run ends).
+TEST_F(SendCliTest, EachNotePastTheFirstCostsOneSync) {
   test::FakeAuthority authority;
   AddressTable(authority);
   Settings({"Modo Sincrono NF-e=1"});
@@ -224,7 +224,7 @@ TEST_F(SendCliTest, EachNotePastTheFirstCostsAtMostTwoSyncs) {
   syncLines.clear();
   const int five = syncs(481, 5);
   EXPECT_GT(two, 0);
-  EXPECT_LE(five - two, 2 * 3) << "duas notas: " << two << ", cinco: " << five << "\n" << syncLines;
+  EXPECT_LE(five - two, 3) << "duas notas: " << two << ", cinco: " << five << "\n" << syncLines;
 }
 
 // A query of a note filed already leaves its document as it stands: the same
