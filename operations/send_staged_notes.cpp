@@ -158,6 +158,7 @@ class StagedNotesSend {
         if (!result) {
           // With one note, or the last one, the run ends at its failure.
           if (run.mNumNotas < 2 || i + 1 == order.size()) {
+            SettleWaitingReport();
             run.Application().Terminate();
             return;
           }
@@ -593,7 +594,7 @@ class StagedNotesSend {
     }
   }
 
-  // The working copy's name for the report's note.
+  // This operation's copy of the report's note beside the component's.
   static std::filesystem::path WorkingCopyOf(const FiledReport& report) {
     return std::filesystem::path(report.xmlFolder) / (report.key + "-nfe.xml");
   }
@@ -767,8 +768,6 @@ class StagedNotesSend {
     return {batch + "-env-lot.xml", batch + "-pro-lot.xml"};
   }
 
-  // This operation's copy of the note beside the component's.
-  std::filesystem::path WorkingCopy() const { return std::filesystem::path(xmlFolder) / (key + "-nfe.xml"); }
   // The component's copy in a folder of the year and month ("dd/mm/yyyy").
   // Below the working folder.
   std::filesystem::path DatedCopy() const {
