@@ -37,7 +37,6 @@ std::string FileAuthorisedNote(const RunContext& run, const std::string& documen
 // Syncs the file system of the shelf `key` is filed on. Raises EFileError when it cannot.
 void SyncFiledNote(std::string_view key);
 
-
 // The reason line of a note authorised and not filed: the authority's reason,
 // then why the note is not on file ("Autorizado o uso da NF-e, mas não
 // arquivada: <why>").
