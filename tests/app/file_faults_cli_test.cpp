@@ -355,10 +355,16 @@ class FileFaultsTest : public test::AuthorityOperationsTest, public ::testing::W
         break;
       }
       case Code::Query:
-        // Answered by the authority, the query reports the note as it holds it.
+        // Answered by the authority, the query reports the note as it holds it;
+        // one it could not file says so in its reason line, and exits 1.
         if (answered && !Taken("consultaprotocolo", from).empty()) {
-          EXPECT_EQ(test::AnswerLines(firstAnswer), (std::vector<std::string>{subject_, "100", protocol_,
-                                                                  "Autorizado o uso da NF-e"}));
+          std::vector<std::string> lines = test::AnswerLines(firstAnswer);
+          const std::string notFiled = "Autorizado o uso da NF-e, mas não arquivada: ";
+          if (lines.size() == 4 && lines[3].starts_with(notFiled)) {
+            EXPECT_EQ(first.status, 1) << first.err;
+            lines[3] = "Autorizado o uso da NF-e";
+          }
+          EXPECT_EQ(lines, (std::vector<std::string>{subject_, "100", protocol_, "Autorizado o uso da NF-e"}));
         }
         ASSERT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(test::AnswerLines(answer), (std::vector<std::string>{subject_, "100", protocol_, "Autorizado o uso da NF-e"}));
