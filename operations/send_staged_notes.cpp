@@ -515,6 +515,7 @@ class StagedNotesSend {
     std::string key, xmlFolder;
     bool filedHere = false;  // filed by this run: printed from memory
     bool printed = false;    // the print is done
+    bool mailed = false;     // the note is mailed after its clean-up
     std::optional<StoredDocument> archived{};  // the document printed and mailed, once read
   };
 
@@ -535,6 +536,8 @@ class StagedNotesSend {
     FiledReport report;
     report.key = key;
     report.xmlFolder = xmlFolder;
+    // Taken now: a report that waits is finished while the next note's choices stand.
+    report.mailed = choices.mEnviaEmail && MailEnabled();
     bool filedNow = false;  // the note's own filing, left to sync
     if (result.Authorised()) {
       // The batch's copies of request and answer go before the filing's sync,
@@ -646,7 +649,7 @@ class StagedNotesSend {
       DeleteWorkingFiles(report.xmlFolder, {report.key + "-nfe.xml"});
       DropEarlierWorkingCopies(report.xmlFolder, report.key);
     });
-    if (choices.mEnviaEmail && MailEnabled()) {
+    if (report.mailed) {
       RunAfterAnswer(run, [&] {
         run.Arquivo = result.key + "-ProcNFE.Xml";
         const StoredDocument& archived = ArchivedOf(report);
